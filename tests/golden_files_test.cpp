@@ -10,6 +10,7 @@
 #include "platform/CalendarStore.h"
 #include "platform/Files.h"
 #include "projectfile/ExchangeFormat.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
@@ -124,6 +125,25 @@ TEST(GoldenFiles, ProjectHistoryOfAProjectBroughtBackWritesBackAsItWas)
     for (const projectfile::ProjectEvent& e : events)
         written += projectfile::eventLine(e).toUtf8() + '\n';
     EXPECT_EQ(written, goldenBytes("history/project_history_brought_back"));
+}
+
+// The record of invoice numbers given: an entry of each kind, with how an
+// invoice went out, the event its project was named by, and a host's Tab.
+TEST(GoldenFiles, InvoiceNumbersWriteBackAsTheyWere)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    copyGolden("invoicenumbers/invoice_numbers", projectfile::invoiceNumbersPath(data));
+    const QList<projectfile::NumberEntry> entries = projectfile::readInvoiceNumbers(data);
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.at(0).number, 11);
+    EXPECT_EQ(entries.at(0).since, "desk-20261201T085900000-00000000000000e1");
+    EXPECT_EQ(entries.at(1).kind, projectfile::NumberKind::Held);
+    EXPECT_EQ(entries.at(1).host, "lap\ttop");
+    EXPECT_EQ(entries.at(2).how, "saved as PDF");
+    QByteArray written;
+    for (const projectfile::NumberEntry& e : entries)
+        written += projectfile::numberEntryLine(e).toUtf8() + '\n';
+    EXPECT_EQ(written, goldenBytes("invoicenumbers/invoice_numbers"));
 }
 
 TEST(GoldenFiles, SideFilesWriteBackAsTheyWere)

@@ -11,6 +11,7 @@
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "manager/renameProjectWindow.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/RecentProjects.h"
 #include "projectwindow/controls/FileLister.h"
@@ -38,9 +39,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 FakeServices& fakeServices();
 
 using namespace projectCreation;
+using projectfile::NumberKind;
 
 namespace {
 
@@ -372,6 +377,321 @@ TEST_F(CreationTest, TheFoldersProjectsTellWhichInvoiceNumbersAreGiven)
             << c.project << " " << c.number;
     EXPECT_FALSE(projectfile::isKeptVersionName(QStringLiteral("Acme - A (version kept soon)")));
     EXPECT_TRUE(projectfile::isKeptVersionName(QStringLiteral("Acme - A (version kept 2026-03-14 10.31 2)")));
+}
+
+// The record of the numbers given keeps every number, whatever became of
+// its project: the next number is above every one it holds. A line that is
+// damaged, of a kind a later version may write, or foreign is read past and
+// kept as it is by the next write; a record that cannot be read (a folder
+// in its place) is never written over, and lowers nothing.
+TEST_F(CreationTest, TheRecordOfNumbersGivenKeepsEveryNumberWhateverBecameOfItsProject)
+{
+    using projectfile::NumberKind;
+    const QString path = projectfile::invoiceNumbersPath(folder);
+    const QStringList lines{
+        "desk-1\tgiven\t00011\tAcme - Dock\t2026-12-13T09:00:00.000Z\tdesk",
+        "desk-2\theld\t00004\tAcme - Old\t2026-12-13T09:01:00.000Z\tdesk",
+        "lap-1\tout\t00012\tAcme - Pier\tnot a time\tlaptop\tprinted",
+        "lap-2\tlent\t00090\tAcme - Pier\t2026-12-13T09:02:00.000Z\tlaptop", // a later version's kind
+        "lap-3\tgiven\tINV-91\tAcme - Pier\t2026-12-13T09:02:00.000Z\tlaptop", // no automatic number
+        "lap-4\tgiven\t00095\t\t2026-12-13T09:02:00.000Z\tlaptop",              // no project
+        "lap-5\tgiven\t00096",                                                    // cut short
+        "\xff\xfe binary",
+        "desk-1\tgiven\t00011\tAcme - Dock\t2026-12-13T09:00:00.000Z\tdesk", // the same entry again
+    };
+    testsupport::writeFile(path, (lines.join(u'\n') + u'\n').toUtf8());
+    const QList<projectfile::NumberEntry> read = projectfile::readInvoiceNumbers(folder);
+    QStringList seen;
+    for (const projectfile::NumberEntry& e : read)
+        seen << QStringLiteral("%1 %2 %3 %4 %5").arg(e.id).arg(e.number).arg(e.project, e.host, e.how);
+    EXPECT_EQ(seen, (QStringList{"desk-1 11 Acme - Dock desk ", "desk-2 4 Acme - Old desk ",
+                                 "lap-1 12 Acme - Pier laptop printed"}));
+    EXPECT_FALSE(read.at(2).when.isValid());
+    // No project holds a number any more: the record alone is the floor.
+    EXPECT_EQ(nextInvoiceNumber(QStringLiteral("00003"), {}, read), "00013");
+    EXPECT_EQ(nextInvoiceNumber(QStringLiteral("00020"), {}, read), "00021");
+
+    // An entry written back reads as it was; one recorded keeps every line.
+    for (const projectfile::NumberEntry& e : read)
+        EXPECT_EQ(projectfile::parseInvoiceNumbers({projectfile::numberEntryLine(e)}).value(0).id, e.id);
+    // Recorded with the event that made its project, which every reader
+    // follows it from.
+    const projectfile::ProjectEvent made =
+        projectfile::newEvent(projectfile::EventKind::Made, {}, QStringLiteral("Acme - Quay"));
+    ASSERT_EQ(projectfile::recordProjectEvents(folder, {made}), QString());
+    projectfile::NumberEntry added =
+        projectfile::newNumberEntry(NumberKind::Out, 13, QStringLiteral("Acme - Quay"), QStringLiteral("mailed"));
+    ASSERT_EQ(projectfile::recordInvoiceNumbers(folder, {added}), QString());
+    added.since = made.id;
+    const QStringList after = QString::fromUtf8(testsupport::readFile(path)).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(after.size(), lines.size()); // the repeated line once, the new one added
+    EXPECT_EQ(after.last(), projectfile::numberEntryLine(added));
+    EXPECT_EQ(projectfile::readInvoiceNumbers(folder).last().how, QStringLiteral("mailed"));
+    EXPECT_EQ(projectfile::readInvoiceNumbers(folder).last().since, made.id);
+
+    // Something that cannot be read in its place: left, and told.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_TRUE(projectfile::readInvoiceNumbers(folder).isEmpty());
+    EXPECT_FALSE(projectfile::recordInvoiceNumbers(folder, {added}).isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+namespace {
+
+projectfile::NumberEntry entry(const char* id, NumberKind kind, const char* project, int minute,
+                               const char* how = "", const char* since = "")
+{
+    projectfile::NumberEntry e;
+    e.id = QString::fromUtf8(id);
+    e.kind = kind;
+    e.number = 1;
+    e.project = QString::fromUtf8(project);
+    e.when = QDateTime(QDate(2026, 12, 13), QTime(9, minute), Qt::UTC);
+    e.host = QString::fromUtf8(id).section(u'-', 0, 0);
+    e.how = QString::fromUtf8(how);
+    e.since = QString::fromUtf8(since);
+    return e;
+}
+
+projectfile::ProjectEvent event(const char* id, projectfile::EventKind kind, const char* from, const char* to)
+{
+    projectfile::ProjectEvent e;
+    e.id = QString::fromUtf8(id);
+    e.kind = kind;
+    e.from = QString::fromUtf8(from);
+    e.to = QString::fromUtf8(to);
+    return e;
+}
+
+} // namespace
+
+// Two projects hold the number 00001 (two computers gave it at once). Each
+// computer asks which keeps it, from what the record and the history say:
+// the invoice that went out keeps it; where both went out neither is
+// renumbered; where none did, the one the record names first. Asked for
+// either project, the answers agree: exactly one of the two is renumbered,
+// or none.
+TEST(CreationRules, OfTwoProjectsHoldingOneNumberEveryComputerRenumbersTheSameOne)
+{
+    using projectfile::EventKind;
+    const QString dock = QStringLiteral("Harbour - Dock"), pier = QStringLiteral("Harbour - Pier");
+    using K = SharedNumber::Kind;
+    const struct Case {
+        const char* what;
+        QList<projectfile::NumberEntry> recorded;
+        QList<projectfile::ProjectEvent> history;
+        bool dockSentOrPaid, pierSentOrPaid;
+        K dock, pier; // what each one's invoice does
+        const char* dockAs;
+        const char* pierAs;
+    } cases[] = {
+        {"neither went out, Dock given first", {entry("lap-1", NumberKind::Given, "Harbour - Pier", 5),
+                                                entry("desk-1", NumberKind::Given, "Harbour - Dock", 1)},
+         {}, false, false, K::Keeps, K::Renumbered, "", ""},
+        {"neither went out, Pier given first", {entry("desk-1", NumberKind::Given, "Harbour - Dock", 5),
+                                                entry("lap-1", NumberKind::Held, "Harbour - Pier", 1)},
+         {}, false, false, K::Renumbered, K::Keeps, "", ""},
+        {"given in one minute: the id decides", {entry("lap-1", NumberKind::Given, "Harbour - Pier", 1),
+                                                 entry("desk-1", NumberKind::Given, "Harbour - Dock", 1)},
+         {}, false, false, K::Keeps, K::Renumbered, "", ""},
+        {"only Pier in the record", {entry("lap-1", NumberKind::Given, "Harbour - Pier", 9)},
+         {}, false, false, K::Renumbered, K::Keeps, "", ""},
+        {"neither in the record: the name decides", {}, {}, false, false, K::Keeps, K::Renumbered, "", ""},
+        {"Pier printed, Dock given first", {entry("desk-1", NumberKind::Given, "Harbour - Dock", 1),
+                                            entry("lap-1", NumberKind::Out, "Harbour - Pier", 7, "printed")},
+         {}, false, false, K::Renumbered, K::Keeps, "", "printed on lap, 2026-12-13"},
+        {"Dock paid by its file", {entry("lap-1", NumberKind::Given, "Harbour - Pier", 1)},
+         {}, true, false, K::Keeps, K::Renumbered, "sent or paid", ""},
+        {"both went out", {entry("desk-1", NumberKind::Out, "Harbour - Dock", 3, "mailed"),
+                           entry("lap-1", NumberKind::Out, "Harbour - Pier", 4, "checked")},
+         {}, false, false, K::BothWentOut, K::BothWentOut, "mailed on desk, 2026-12-13", "checked on lap, 2026-12-13"},
+        {"Dock paid, Pier copied", {entry("lap-1", NumberKind::Out, "Harbour - Pier", 4, "copied")},
+         {}, true, false, K::BothWentOut, K::BothWentOut, "sent or paid", "copied on lap, 2026-12-13"},
+        {"Pier's went out under its name before a rename",
+         {entry("desk-1", NumberKind::Given, "Harbour - Dock", 1),
+          entry("lap-1", NumberKind::Out, "Harbour - Jetty", 2, "saved as PDF", "e1")},
+         {event("e1", EventKind::Made, "", "Harbour - Jetty"), event("e2", EventKind::Renamed, "Harbour - Jetty", "Harbour - Pier")},
+         false, false, K::Renumbered, K::Keeps, "", "saved as PDF on lap, 2026-12-13"},
+        {"a project that went out, merged into Pier, gave it its number",
+         {entry("desk-1", NumberKind::Given, "Harbour - Dock", 1),
+          entry("lap-1", NumberKind::Out, "Harbour - Wharf", 2, "printed")},
+         {event("e1", EventKind::Merged, "Harbour - Wharf", "Harbour - Pier")},
+         false, false, K::Renumbered, K::Keeps, "", "printed on lap, 2026-12-13"},
+        {"what went out was a project removed since, and Pier made anew under its name",
+         {entry("desk-1", NumberKind::Given, "Harbour - Dock", 1),
+          entry("lap-1", NumberKind::Out, "Harbour - Pier", 0, "printed", "e1")},
+         {event("e1", EventKind::Made, "", "Harbour - Pier"), event("e2", EventKind::Removed, "Harbour - Pier", ""),
+          event("e3", EventKind::Made, "", "Harbour - Pier")},
+         false, false, K::Keeps, K::Renumbered, "", ""},
+        {"Pier went out, was renamed Jetty, and a new Pier was made since",
+         {entry("desk-1", NumberKind::Given, "Harbour - Dock", 1),
+          entry("lap-1", NumberKind::Out, "Harbour - Pier", 0, "printed", "e1")},
+         {event("e1", EventKind::Made, "", "Harbour - Pier"), event("e2", EventKind::Renamed, "Harbour - Pier", "Harbour - Jetty"),
+          event("e3", EventKind::Made, "", "Harbour - Pier")},
+         false, false, K::Keeps, K::Renumbered, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<HeldNumber> held{{dock, 1, c.dockSentOrPaid}, {pier, 1, c.pierSentOrPaid},
+                                     {QStringLiteral("Harbour - Quay"), 2, false}};
+        const SharedNumber forDock = sharedNumber(dock, "00001", c.dockSentOrPaid, held, c.recorded, c.history);
+        const SharedNumber forPier = sharedNumber(pier, " 1 ", c.pierSentOrPaid, held, c.recorded, c.history);
+        EXPECT_EQ(forDock.kind, c.dock);
+        EXPECT_EQ(forPier.kind, c.pier);
+        EXPECT_EQ(forDock.mineAs, QString::fromUtf8(c.dockAs));
+        EXPECT_EQ(forPier.mineAs, QString::fromUtf8(c.pierAs));
+        if (c.dock == K::Renumbered) {
+            EXPECT_EQ(forDock.others, QStringList{pier});
+            EXPECT_EQ(forDock.otherWentOut, *c.pierAs != 0);
+        }
+        if (c.dock == K::BothWentOut) {
+            EXPECT_EQ(forDock.others, QStringList{pier});
+            EXPECT_EQ(forDock.othersAs, QStringList{QString::fromUtf8(c.pierAs)});
+        }
+    }
+    // Alone with its number, a version kept apart, or no automatic number:
+    // nothing to settle.
+    const QList<HeldNumber> held{{dock, 1, false}, {QStringLiteral("Harbour - Dock (version kept 2026-12-13 10.00)"), 1, false}};
+    EXPECT_EQ(sharedNumber(dock, "00001", false, held, {}, {}).kind, K::Alone);
+    EXPECT_EQ(sharedNumber(QStringLiteral("Harbour - Dock (version kept 2026-12-13 10.00)"), "00001", false,
+                           {{dock, 1, false}, {pier, 1, false}}, {}, {})
+                  .kind,
+              K::Alone);
+    EXPECT_EQ(sharedNumber(dock, "INV-1", false, {{dock, 1, false}, {pier, 1, false}}, {}, {}).kind, K::Alone);
+}
+
+// Random records of one number given to two or three projects, some of
+// whose invoices went out (recorded or by their files), some renamed since
+// they were given it: asked for each holder, the answers agree as every
+// computer needs them to (where none went out, exactly one keeps it and
+// every other names that one; where some went out, those keep it, told of
+// each other, and every other is renumbered), and they stay the same
+// whatever order the record's lines and the holders come in (two folders
+// joined hold the same lines in other orders). HOURVANE_NUMBER_ROUNDS runs
+// more rounds.
+TEST(CreationRules, RandomRecordsOfOneNumberAreSettledAlikeForEveryHolder)
+{
+    using projectfile::EventKind;
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_NUMBER_ROUNDS");
+    const int rounds = asked > 0 ? asked : 200;
+    using K = SharedNumber::Kind;
+    for (int round = 0; round < rounds; ++round) {
+        const unsigned seed = 13200u + unsigned(round);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+        const int count = pick(2, 3);
+        QList<HeldNumber> held;
+        QList<projectfile::NumberEntry> recorded;
+        QList<projectfile::ProjectEvent> history;
+        QSet<QString> wentOut;
+        for (int k = 0; k < count; ++k) {
+            const QString name = QStringLiteral("Client - P%1").arg(k);
+            // Given under an earlier name, renamed since, now and then.
+            const bool renamed = pick(0, 3) == 0;
+            const QString givenAs = renamed ? QStringLiteral("Client - Old%1").arg(k) : name;
+            if (renamed)
+                history << event(qPrintable(QStringLiteral("e%1").arg(k)), EventKind::Renamed, qPrintable(givenAs),
+                                 qPrintable(name));
+            const bool sentOrPaid = pick(0, 5) == 0;
+            held << HeldNumber{name, 1, sentOrPaid};
+            if (sentOrPaid)
+                wentOut << name;
+            for (int e = pick(0, 2); e > 0; --e) {
+                const bool out = pick(0, 3) == 0;
+                const QByteArray id = QStringLiteral("h%1-%2").arg(pick(0, 9)).arg(recorded.size()).toLatin1();
+                recorded << entry(id.constData(), out ? NumberKind::Out : pick(0, 1) ? NumberKind::Given : NumberKind::Held,
+                                  qPrintable(givenAs), pick(0, 4), out ? "printed" : "");
+                if (out)
+                    wentOut << name;
+            }
+        }
+        // Another number's entries and holder say nothing of this one.
+        recorded << entry("x-1", NumberKind::Out, "Client - P0", 0, "printed");
+        recorded.last().number = 2;
+        held << HeldNumber{QStringLiteral("Client - Q"), 2, true};
+
+        const auto answers = [&](const QList<HeldNumber>& h, const QList<projectfile::NumberEntry>& r) {
+            QMap<QString, SharedNumber> out;
+            for (int k = 0; k < count; ++k) {
+                const QString name = QStringLiteral("Client - P%1").arg(k);
+                const bool sentOrPaid = std::any_of(h.cbegin(), h.cend(), [&](const HeldNumber& x) {
+                    return x.project == name && x.sentOrPaid;
+                });
+                out.insert(name, sharedNumber(name, "00001", sentOrPaid, h, r, history));
+            }
+            return out;
+        };
+        const QMap<QString, SharedNumber> first = answers(held, recorded);
+        QStringList keepers;
+        for (auto it = first.cbegin(); it != first.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            const bool out = wentOut.contains(it.key());
+            if (wentOut.isEmpty()) {
+                EXPECT_TRUE(it->kind == K::Keeps || it->kind == K::Renumbered) << it->kind;
+                if (it->kind == K::Keeps)
+                    keepers << it.key();
+                continue;
+            }
+            if (!out) {
+                EXPECT_EQ(it->kind, K::Renumbered);
+                EXPECT_TRUE(it->otherWentOut);
+                EXPECT_TRUE(wentOut.contains(it->others.value(0)));
+            } else {
+                EXPECT_EQ(it->kind, wentOut.size() == 1 ? K::Keeps : K::BothWentOut);
+                EXPECT_EQ(it->others.size(), it->kind == K::BothWentOut ? wentOut.size() - 1 : 0);
+                EXPECT_FALSE(it->mineAs.isEmpty());
+            }
+        }
+        if (wentOut.isEmpty()) {
+            ASSERT_EQ(keepers.size(), 1);
+            for (const SharedNumber& a : first)
+                if (a.kind == K::Renumbered)
+                    EXPECT_EQ(a.others, keepers);
+        }
+        // The lines and the holders in other orders: the same answers.
+        QList<HeldNumber> heldShuffled = held;
+        QList<projectfile::NumberEntry> recordedShuffled = recorded;
+        std::shuffle(heldShuffled.begin(), heldShuffled.end(), random);
+        std::shuffle(recordedShuffled.begin(), recordedShuffled.end(), random);
+        const QMap<QString, SharedNumber> again = answers(heldShuffled, recordedShuffled);
+        for (auto it = first.cbegin(); it != first.cend(); ++it) {
+            const SharedNumber& b = again[it.key()];
+            EXPECT_EQ(it->kind, b.kind) << it.key().toStdString();
+            QStringList one = it->others, two = b.others;
+            one.sort();
+            two.sort();
+            if (it->kind == K::BothWentOut)
+                EXPECT_EQ(one, two) << it.key().toStdString();
+            else
+                EXPECT_EQ(it->others, b.others) << it.key().toStdString();
+        }
+    }
+}
+
+// What a project leaving the folder held is recorded before it goes, once;
+// a number the record names for that project already is not added again.
+TEST_F(CreationTest, TheNumbersProjectsHoldAreRecordedOnceBeforeTheyLeave)
+{
+    const auto write = [&](const QString& name, const QString& number) {
+        projectfile::ProjectData d;
+        d.rate = QStringLiteral("60.00");
+        d.invoiceNumber = number;
+        ASSERT_TRUE(platform::writeLines(platform::child(folder, name), projectfile::writeProjectLines(d)));
+    };
+    write(QStringLiteral("Acme - A"), QStringLiteral("00003"));
+    write(QStringLiteral("Acme - B"), QStringLiteral("00007"));
+    write(QStringLiteral("Acme - C"), QStringLiteral("INV-9"));
+    ASSERT_EQ(recordNumbersHeld(folder, QStringList{"acme - b", "Acme - C"}), QString());
+    ASSERT_EQ(recordNumbersHeld(folder), QString());
+    ASSERT_EQ(recordNumbersHeld(folder), QString());
+    QStringList seen;
+    for (const projectfile::NumberEntry& e : projectfile::readInvoiceNumbers(folder))
+        seen << QStringLiteral("%1 %2").arg(e.project).arg(e.number);
+    EXPECT_EQ(seen, (QStringList{"Acme - B 7", "Acme - A 3"}));
+    for (const projectfile::NumberEntry& e : projectfile::readInvoiceNumbers(folder))
+        EXPECT_EQ(e.kind, projectfile::NumberKind::Held);
 }
 
 TEST_F(CreationTest, WithoutAutomaticNumberingTheCounterIsLeftAlone)

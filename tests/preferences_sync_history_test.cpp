@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "preferences/FolderSync.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "settings/ClientStore.h"
@@ -439,6 +440,81 @@ TEST_F(TwoComputersTest, AProjectHistoryIsAlwaysJoinedAndNeverLosesAnEvent)
             EXPECT_FALSE(detail.contains("clients")) << qPrintable(detail);
         }
     }
+}
+
+// Each computer recorded invoice numbers it gave, and a copy of the record
+// cut short, older or emptied is put on the shared folder: no run takes a
+// number away from any folder, the records are joined whichever changed
+// last, and no version goes to the Trash. One that cannot be read (a
+// folder in its place) is left as it is, told, in both folders.
+TEST_F(TwoComputersTest, TheRecordOfInvoiceNumbersIsAlwaysJoinedAndNeverLosesANumber)
+{
+    const QString record = "/" + projectfile::kInvoiceNumbersFileName;
+    const QString n1 = "m-1\tgiven\t00001\tAcme - Site\t2026-01-05T09:00:00.000Z\tm";
+    const QString n2 = "m-2\tgiven\t00002\tBob - Roof\t2026-01-05T09:01:00.000Z\tm";
+    const QString onL = "l-1\tout\t00003\tCat - Shed\t2026-01-05T09:20:00.000Z\tl\tprinted";
+    const QString onM = "m-3\tgiven\t00003\tDan - Deck\t2026-01-05T09:30:00.000Z\tm";
+    const struct {
+        const char* what;
+        QByteArray onShared; // what the shared folder holds then
+        QDateTime time;
+        bool lRecords, mRecords;
+    } cases[] = {
+        {"cut short in a line", (n1 + "\n" + n2.left(20)).toUtf8(), at(5), false, false},
+        {"an older copy, newer than the last run", (n1 + "\n").toUtf8(), at(30), false, false},
+        {"emptied", "", at(30), false, false},
+        {"both computers record a number", {}, {}, true, true},
+        {"the laptop records one, the desk's copy newer", {}, {}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        put(m + record, (n1 + "\n" + n2 + "\n").toUtf8(), at(0));
+        shareWhatMHolds();
+        if (c.time.isValid())
+            put(shared + record, c.onShared, c.time);
+        if (c.lRecords)
+            put(l + record, (n1 + "\n" + n2 + "\n" + onL + "\n").toUtf8(), at(40));
+        if (c.mRecords || !c.time.isValid())
+            put(m + record, (n1 + "\n" + n2 + "\n" + (c.mRecords ? onM + "\n" : QString())).toUtf8(), at(50));
+
+        const folderSync::Report onMRun = syncM();
+        const folderSync::Report onLRun = syncL();
+        syncM();
+        QStringList expected{"m-1", "m-2"};
+        if (c.lRecords)
+            expected << "l-1";
+        if (c.mRecords)
+            expected << "m-3";
+        expected.sort();
+        for (const QString& f : {m, l, shared}) {
+            QStringList ids;
+            for (const projectfile::NumberEntry& e : projectfile::readInvoiceNumbers(f))
+                ids << e.id;
+            ids.sort();
+            EXPECT_EQ(ids, expected) << qPrintable(f);
+        }
+        for (const folderSync::Report& r : {onMRun, onLRun}) {
+            EXPECT_TRUE(r.failed.isEmpty()) << toldText(r);
+            EXPECT_TRUE(r.wentBack.isEmpty() && r.bothChanged.isEmpty()) << toldText(r);
+        }
+        EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+    }
+
+    // One that cannot be read on the shared folder: neither side written
+    // over, and told; the next run joins them.
+    fresh();
+    put(m + record, (n1 + "\n").toUtf8(), at(0));
+    put(shared + record, (n2 + "\n").toUtf8(), at(0));
+    platform::setUnreadableForTests({shared + record});
+    const folderSync::Report r = syncM();
+    platform::setUnreadableForTests({});
+    EXPECT_EQ(r.failed.size(), 1) << toldText(r);
+    EXPECT_EQ(testsupport::readFile(shared + record), (n2 + "\n").toUtf8());
+    EXPECT_EQ(testsupport::readFile(m + record), (n1 + "\n").toUtf8());
+    EXPECT_TRUE(syncM().failed.isEmpty());
+    EXPECT_EQ(testsupport::readFile(m + record), (n1 + "\n" + n2 + "\n").toUtf8());
+    EXPECT_EQ(testsupport::readFile(shared + record), (n2 + "\n" + n1 + "\n").toUtf8());
 }
 
 // ---- random work on a desk and a laptop through a stick ----------------------------------

@@ -19,15 +19,18 @@
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
+#include "manager/StatusRewrite.h"
 #include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 #include "preferences/DataFolderCare.h"
+#include "preferences/FolderSync.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/RecordingGraphics.h"
 #include "platform/Services.h"
 #include "platform/SharedList.h"
 #include "platform/Windows.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectPromises.h"
@@ -55,6 +58,7 @@
 #include <iostream>
 #include <random>
 #include <set>
+#include <tuple>
 
 namespace col = sessionMath::sessionCol;
 
@@ -5960,11 +5964,13 @@ protected:
         on(c);
     }
 
-    // A case of a table starts on the desk, the folder empty, with the
-    // laptop's counter at that number and the desk's at 00000.
+    // A case of a table starts on the desk, the folder empty (its record
+    // of the numbers given too), with the laptop's counter at that number
+    // and the desk's at 00000.
     void startBothAt(const QString& laptopCounter)
     {
         startAgain(QTime(9, 0));
+        QFile::remove(projectfile::invoiceNumbersPath(PrefsModule::gDataFolder));
         services().mails.clear();
         counters = {QStringLiteral("00000"), laptopCounter};
         running = -1;
@@ -5993,14 +5999,22 @@ protected:
     }
 
     // A project file that has not reached this computer yet (held by the
-    // synchronising service), and its arrival.
+    // synchronising service), with the entries of the record of numbers
+    // given that name it, and their arrival.
     void notYetHere(const QString& name)
     {
         ASSERT_TRUE(QFile::rename(pathOf(name), platform::child(held, name)));
+        const QString record = projectfile::invoiceNumbersPath(PrefsModule::gDataFolder);
+        QStringList kept, away;
+        for (const QString& line : platform::readLines(record))
+            (line.contains(u'\t' + name + u'\t') ? away : kept) << line;
+        heldEntries[name] = away;
+        ASSERT_TRUE(platform::writeLines(record, kept));
     }
     void arrives(const QString& name)
     {
         ASSERT_TRUE(QFile::rename(platform::child(held, name), pathOf(name)));
+        ASSERT_EQ(projectfile::joinInvoiceNumbers(PrefsModule::gDataFolder, heldEntries.take(name)), QString());
     }
 
     QString numberIn(const QString& name) const { return read(name).invoiceNumber; }
@@ -6025,6 +6039,7 @@ protected:
     std::array<QString, 2> counters{QStringLiteral("00000"), QStringLiteral("00000")};
     int running = -1;
     QString held = testsupport::makeTempFolder(QStringLiteral("held"));
+    QHash<QString, QStringList> heldEntries;
 };
 
 QString renumberedNotice(const QString& number, const QString& holder, const QString& next)
@@ -6087,21 +6102,23 @@ TEST_F(FolderHeldNow, TheNextInvoiceNumberIsAboveEveryNumberTheFoldersProjectsHo
 }
 
 // Both computers take a number before either's project has reached the
-// other (a synchronised folder): both hold 00001. The invoice that goes out
-// second, whichever road it takes, finds the other project holding the
-// number: its project is renumbered above every number the folder holds,
-// saved so, and the user told, before anything shows or sends it. An
-// invoice already mailed keeps the number its client has.
+// other (a synchronised folder): both hold 00001. The one given later (by
+// the record of the numbers given), or the one whose invoice did not go
+// out, is renumbered above every number the folder holds before anything
+// shows or sends it, saved so, and the user told, whichever invoice goes
+// out first and whatever road it takes. An invoice already mailed keeps
+// the number its client has.
 TEST_F(FolderHeldNow, NumbersTakenAtOnceOnBothComputersAreNeverPrintedTwice)
 {
     enum Road { LaptopPrintsFirst, DeskMailsFromAPreviewOpenBeforePierCame, LaptopMailedBeforeDockCame };
     const struct {
         const char* what;
         Road road;
+        int laptopMinutes; // when the laptop gives its number, from the desk's
     } cases[] = {
-        {"the laptop prints first", LaptopPrintsFirst},
-        {"the desk mails from a preview opened before Pier came", DeskMailsFromAPreviewOpenBeforePierCame},
-        {"the laptop mailed Pier's invoice before Dock came", LaptopMailedBeforeDockCame},
+        {"the laptop prints first", LaptopPrintsFirst, 1},
+        {"the desk mails from a preview opened before Pier came", DeskMailsFromAPreviewOpenBeforePierCame, -5},
+        {"the laptop mailed Pier's invoice before Dock came", LaptopMailedBeforeDockCame, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -6110,10 +6127,12 @@ TEST_F(FolderHeldNow, NumbersTakenAtOnceOnBothComputersAreNeverPrintedTwice)
         ASSERT_NE(dock, nullptr);
         notYetHere(kDock);
         at(kLaptop);
+        minutesPass(c.laptopMinutes);
         logWindow* pier = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second;
         ASSERT_NE(pier, nullptr);
         EXPECT_EQ(pier->invNumFld->text(), QStringLiteral("00001"));
         services().messages.clear();
+        minutesPass(10);
 
         switch (c.road) {
         case LaptopPrintsFirst: {
@@ -6164,12 +6183,15 @@ TEST_F(FolderHeldNow, NumbersTakenAtOnceOnBothComputersAreNeverPrintedTwice)
             invoice->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             arrives(kDock);
-            // Pier's client has invoice 00001: printed again, it keeps it.
+            // Pier's client has invoice 00001: printed again, it keeps it,
+            // though Dock was given the number first.
             EXPECT_TRUE(printedInvoice(pier).contains(QStringLiteral("Invoice # 00001")));
             EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
             at(kDesk);
             const QString dockPrinted = printedInvoice(dock);
             EXPECT_EQ(services().messages, QStringList{renumberedNotice("00001", kPier, "00002")});
+            EXPECT_TRUE(services().messageDetails.last().contains(QStringLiteral("went out under it (mailed on laptop")))
+                << services().messageDetails.last().toStdString();
             EXPECT_TRUE(dockPrinted.contains(QStringLiteral("Invoice # 00002"))) << dockPrinted.toStdString();
             EXPECT_EQ(numberIn(kPier), QStringLiteral("00001"));
             EXPECT_EQ(numberIn(kDock), QStringLiteral("00002"));
@@ -6180,6 +6202,443 @@ TEST_F(FolderHeldNow, NumbersTakenAtOnceOnBothComputersAreNeverPrintedTwice)
         at(kDesk);
         EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Quay")).first,
                   QStringLiteral("00003"));
+    }
+}
+
+namespace {
+
+QString bothWentOutNotice(const QString& number, const QString& mine, const QString& other)
+{
+    return QStringLiteral("Invoice number %1 went out with \"%2\" and with \"%3\" too.").arg(number, mine, other);
+}
+
+} // namespace
+
+// The laptop gave 00003; the desk gave 00011 and 00012 to Dock and Pier.
+// Then the desk stores or deletes Pier, or merges Dock into Pier (which
+// takes Dock's number), or stores every project at the year's end, maybe
+// with the laptop a new computer (or its preferences reset). The laptop's
+// New Project proposes 00013: never a number an invoice may already carry.
+TEST_F(FolderHeldNow, ANumberGivenOnceIsNeverProposedAgain)
+{
+    enum Then { Stored, Deleted, MergedIntoPier, YearsEnd, YearsEndOnANewLaptop };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {
+        {"Pier stored", Stored},
+        {"Pier deleted", Deleted},
+        {"Dock merged into Pier", MergedIntoPier},
+        {"every project stored at the year's end", YearsEnd},
+        {"the year's end, and the laptop a new computer", YearsEndOnANewLaptop},
+    };
+    const QString quay = QStringLiteral("Harbour Works - Quay");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startBothAt(QStringLiteral("00002"));
+        at(kLaptop);
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Quay")).first, "00003");
+        at(kDesk);
+        Globals::gInvoiceNumber = QStringLiteral("00010");
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).first, "00011");
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).first, "00012");
+        testsupport::deleteProjectWindows();
+        const QString storage = testsupport::makeTempFolder(QStringLiteral("stored"));
+        const auto store = [&](const QString& name) {
+            EXPECT_EQ(projectStore::storeProjectFile(pathOf(name), storage, nullptr, nullptr),
+                      projectStore::Transfer::Done);
+        };
+        switch (c.then) {
+        case Stored:
+            store(kPier);
+            break;
+        case Deleted:
+            EXPECT_EQ(projectStore::trashProjectFile(pathOf(kPier)), projectStore::Transfer::Done);
+            break;
+        case MergedIntoPier: {
+            projectMerge::Options options;
+            options.read = App::projectReadOptions();
+            const projectMerge::Outcome out = projectMerge::runMerge(
+                projectMerge::planMerge({kPier, kDock}, 0, PrefsModule::gDataFolder), PrefsModule::gDataFolder,
+                options);
+            ASSERT_TRUE(out.merged) << out.problem.toStdString();
+            EXPECT_EQ(numberIn(kPier), QStringLiteral("00011"));
+            break;
+        }
+        case YearsEnd:
+        case YearsEndOnANewLaptop:
+            for (const QString& name : {kDock, kPier, quay})
+                store(name);
+            break;
+        }
+        at(kLaptop);
+        if (c.then == YearsEndOnANewLaptop)
+            Globals::gInvoiceNumber.clear();
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Wharf")).first, "00013");
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+// The laptop's Pier and the desk's Dock took 00001 while apart, Pier first.
+// Dock's invoice goes out: printed, saved as PDF, copied, mailed with "set
+// Sent" off, checked as billed, or paid. Pier arrives: Dock's invoice,
+// opened again, keeps 00001 untold, and Pier's is the one renumbered, told
+// why, on the laptop, which never saw Dock's invoice.
+TEST_F(FolderHeldNow, AnInvoiceThatWentOutKeepsItsNumber)
+{
+    enum Road { Printed, SavedAsPdf, Copied, MailedNotSetSent, Checked, Paid };
+    const struct {
+        const char* what;
+        Road road;
+        const char* told; // how the laptop is told it went out
+    } cases[] = {
+        {"printed", Printed, "printed on desk"},
+        {"saved as PDF", SavedAsPdf, "saved as PDF on desk"},
+        {"copied", Copied, "copied on desk"},
+        {"mailed with set Sent off", MailedNotSetSent, "mailed on desk"},
+        {"checked as billed", Checked, "checked on desk"},
+        {"paid", Paid, "sent or paid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startBothAt(QStringLiteral("00000"));
+        at(kLaptop);
+        logWindow* pier = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second;
+        ASSERT_NE(pier, nullptr);
+        notYetHere(kPier);
+        at(kDesk);
+        minutesPass(5);
+        logWindow* dock = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second;
+        ASSERT_NE(dock, nullptr);
+        EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(dock);
+        ASSERT_NE(invoice, nullptr);
+        Globals::gSetSent = c.road != MailedNotSetSent;
+        switch (c.road) {
+        case Printed:
+            EXPECT_FALSE(testsupport::printedPdf([&] { invoice->printInvoice2(); }).isEmpty());
+            break;
+        case SavedAsPdf:
+            services().fileAnswers << platform::child(testsupport::makeTempFolder(QStringLiteral("pdf")),
+                                                      QStringLiteral("Invoice 00001.pdf"));
+            invoice->savePDF();
+            break;
+        case Copied:
+            invoice->copyInvoice();
+            break;
+        case MailedNotSetSent:
+            invoice->doLegacyPDF_JPEG();
+            ASSERT_EQ(services().mails.size(), 1);
+            EXPECT_FALSE(dock->mySentDate.isValid());
+            break;
+        case Checked:
+            Globals::gAutoCheck = QStringLiteral("always");
+            break;
+        case Paid:
+            EXPECT_EQ(statusRewrite::chooseStatus(pathOf(kDock), Globals::gPaidString,
+                                                  projectList::StatusNames::current(), QDate(2026, 12, 13)),
+                      statusRewrite::Result::Rewritten);
+            break;
+        }
+        invoice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Globals::gAutoCheck = QStringLiteral("never");
+        Globals::gSetSent = true;
+        services().messages.clear();
+
+        arrives(kPier);
+        at(kDesk);
+        minutesPass(30);
+        invoice = InvoiceWindow2::openFor(dock);
+        ASSERT_NE(invoice, nullptr);
+        EXPECT_EQ(dock->invNumFld->text(), QStringLiteral("00001"));
+        invoice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+
+        at(kLaptop);
+        EXPECT_TRUE(printedInvoice(pier).contains(QStringLiteral("Invoice # 00002")));
+        EXPECT_EQ(services().messages, QStringList{renumberedNotice("00001", kDock, "00002")});
+        EXPECT_TRUE(services().messageDetails.last().contains(QString::fromUtf8(c.told)))
+            << services().messageDetails.last().toStdString();
+        EXPECT_EQ(numberIn(kPier), QStringLiteral("00002"));
+        EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+    }
+}
+
+// Dock's invoice went out as 00001 on the desk before Pier came, and Pier's
+// as 00001 on the laptop before Dock came. Each opened again: both keep
+// 00001, since each client holds one, and the user is told of both, on
+// each computer; printed again, nothing more is said.
+TEST_F(FolderHeldNow, TwoInvoicesThatWentOutUnderOneNumberAreBothKeptAndTold)
+{
+    startBothAt(QStringLiteral("00000"));
+    logWindow* dock = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second;
+    ASSERT_NE(dock, nullptr);
+    notYetHere(kDock);
+    at(kLaptop);
+    minutesPass(1);
+    logWindow* pier = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second;
+    ASSERT_NE(pier, nullptr);
+    EXPECT_TRUE(printedInvoice(pier).contains(QStringLiteral("Invoice # 00001")));
+    notYetHere(kPier);
+    arrives(kDock);
+    at(kDesk);
+    EXPECT_TRUE(printedInvoice(dock).contains(QStringLiteral("Invoice # 00001")));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    arrives(kPier);
+
+    for (const auto& [computer, window, mine, other] :
+         {std::tuple{kDesk, dock, kDock, kPier}, std::tuple{kLaptop, pier, kPier, kDock}}) {
+        SCOPED_TRACE(computer.host.toStdString());
+        at(computer);
+        services().messages.clear();
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(window);
+        ASSERT_NE(invoice, nullptr);
+        EXPECT_EQ(services().messages, QStringList{bothWentOutNotice("00001", mine, other)});
+        EXPECT_TRUE(services().messageDetails.last().contains(QStringLiteral("printed on desk")));
+        EXPECT_TRUE(services().messageDetails.last().contains(QStringLiteral("printed on laptop")));
+        services().messages.clear();
+        const QString printed = testsupport::pdfText(testsupport::printedPdf([&] { invoice->printInvoice2(); }));
+        EXPECT_TRUE(printed.contains(QStringLiteral("Invoice # 00001"))) << printed.toStdString();
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        invoice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+    EXPECT_EQ(numberIn(kPier), QStringLiteral("00001"));
+}
+
+// Dock (the desk's) and Pier (the laptop's) took 00001 while apart, Dock
+// first, and neither invoice went out. Whichever computer opens its
+// invoice first, Pier is the one renumbered, and the desk keeps Dock's.
+TEST_F(FolderHeldNow, WhereNeitherWentOutEveryComputerRenumbersTheSameOne)
+{
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "the desk opens first" : "the laptop opens first");
+        startBothAt(QStringLiteral("00000"));
+        logWindow* dock = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second;
+        ASSERT_NE(dock, nullptr);
+        notYetHere(kDock);
+        at(kLaptop);
+        minutesPass(5);
+        logWindow* pier = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second;
+        ASSERT_NE(pier, nullptr);
+        arrives(kDock);
+        services().messages.clear();
+        const auto opens = [&](const Computer& c, logWindow* w) {
+            at(c);
+            InvoiceWindow2* invoice = InvoiceWindow2::openFor(w);
+            ASSERT_NE(invoice, nullptr);
+            invoice->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        if (deskFirst)
+            opens(kDesk, dock);
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        opens(kLaptop, pier);
+        EXPECT_EQ(services().messages, QStringList{renumberedNotice("00001", kDock, "00002")});
+        services().messages.clear();
+        if (!deskFirst)
+            opens(kDesk, dock);
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+        EXPECT_EQ(numberIn(kPier), QStringLiteral("00002"));
+    }
+}
+
+namespace {
+
+// The desk and the laptop each with a data folder of its own, which each
+// synchronises with one on a USB stick: what one gives, prints or stores
+// reaches the other only through the stick. Each computer's windows close
+// before it synchronises, as the synchronisation closes them.
+class ApartWithAStick : public FolderHeldNow {
+protected:
+    void SetUp() override
+    {
+        FolderHeldNow::SetUp();
+        was = PrefsModule::gDataFolder;
+        const QString root = testsupport::makeTempFolder(QStringLiteral("apart"));
+        folders = {root + QStringLiteral("/desk/Hourvane Projects"), root + QStringLiteral("/laptop/Hourvane Projects")};
+        stick = root + QStringLiteral("/stick/Hourvane Projects");
+        for (const QString& f : {folders[0], folders[1], stick})
+            ASSERT_TRUE(QDir().mkpath(f));
+        for (int k = 0; k < 2; ++k) {
+            PrefsModule::gDataFolder = folders[k];
+            testsupport::writeFile(PrefsModule::clientFilePath(), (kHarbour + u'\n').toUtf8());
+            copies.on(k);
+            PrefsModule::getClients();
+        }
+        running = -1;
+        home(kDesk);
+    }
+    void TearDown() override
+    {
+        PrefsModule::gDataFolder = was;
+        FolderHeldNow::TearDown();
+    }
+    // What comes next is done on that computer, in its own data folder.
+    void home(const Computer& c)
+    {
+        PrefsModule::gDataFolder = folders[c.host == kDesk.host ? 0 : 1];
+        at(c);
+    }
+    // The computer synchronises its data folder with the stick.
+    void synchronizes(const Computer& c)
+    {
+        home(c);
+        testsupport::deleteProjectWindows();
+        const folderSync::Report report = folderSync::synchronize(PrefsModule::gDataFolder, stick);
+        EXPECT_TRUE(report.failed.isEmpty()) << report.failed.join(u'\n').toStdString();
+    }
+    // The desk, the laptop and the desk again: each folder holds what both did.
+    void bothSynchronize()
+    {
+        synchronizes(kDesk);
+        synchronizes(kLaptop);
+        synchronizes(kDesk);
+    }
+    // The invoice of the computer's project, opened (and closed): its number then.
+    QString numberAtOpening(const Computer& c, const QString& name)
+    {
+        home(c);
+        logWindow* w = openOn(c, name);
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(w);
+        EXPECT_NE(invoice, nullptr);
+        if (invoice)
+            invoice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return w->invNumFld->text();
+    }
+
+    QString was;
+    std::array<QString, 2> folders;
+    QString stick;
+};
+
+} // namespace
+
+// The laptop gave 00003 and the desk 00011 and 00012, each in its folder;
+// the desk stores every project at the year's end and synchronises. The
+// laptop's projects are gone from its folder too, but its New Project
+// proposes 00013, also as a new computer. Both folders' records hold what
+// both gave: a record changed in both is joined, never one kept over the
+// other.
+TEST_F(ApartWithAStick, ANumberGivenOnceIsNeverProposedAgainThroughTheStick)
+{
+    for (const bool newLaptop : {false, true}) {
+        SCOPED_TRACE(newLaptop ? "a new laptop" : "the laptop");
+        if (newLaptop) {
+            TearDown();
+            SetUp();
+        }
+        counters = {QStringLiteral("00010"), QStringLiteral("00002")};
+        running = -1;
+        home(kLaptop);
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Quay")).first, "00003");
+        home(kDesk);
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).first, "00011");
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).first, "00012");
+        bothSynchronize();
+        synchronizes(kLaptop);
+
+        home(kDesk);
+        testsupport::deleteProjectWindows();
+        const QString storage = testsupport::makeTempFolder(QStringLiteral("stored"));
+        for (const QString& name : {kDock, kPier, QStringLiteral("Harbour Works - Quay")})
+            EXPECT_EQ(projectStore::storeProjectFile(pathOf(name), storage, nullptr, nullptr),
+                      projectStore::Transfer::Done);
+        synchronizes(kDesk);
+        synchronizes(kLaptop);
+        EXPECT_EQ(listed(), QStringList());
+        home(kLaptop);
+        if (newLaptop)
+            Globals::gInvoiceNumber.clear();
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Wharf")).first, "00013");
+        home(kDesk);
+        EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Jetty")).first, "00013");
+        bothSynchronize();
+        for (const QString& folder : folders) {
+            QStringList given;
+            for (const projectfile::NumberEntry& e : projectfile::readInvoiceNumbers(folder))
+                if (e.kind == projectfile::NumberKind::Given)
+                    given << QStringLiteral("%1 %2").arg(e.number).arg(e.project);
+            given.sort();
+            EXPECT_EQ(given, (QStringList{"11 Harbour Works - Dock", "12 Harbour Works - Pier",
+                                          "13 Harbour Works - Jetty", "13 Harbour Works - Wharf",
+                                          "3 Harbour Works - Quay"}))
+                << folder.toStdString();
+        }
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+// The desk printed Dock's invoice as 00001, the laptop Pier's as 00001,
+// each in its folder. After the stick, each opens its invoice again: both
+// keep 00001, each told of both; nothing is renumbered.
+TEST_F(ApartWithAStick, TwoInvoicesPrintedUnderOneNumberWhileApartAreBothKeptAndTold)
+{
+    home(kDesk);
+    logWindow* dock = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second;
+    ASSERT_NE(dock, nullptr);
+    EXPECT_TRUE(printedInvoice(dock).contains(QStringLiteral("Invoice # 00001")));
+    home(kLaptop);
+    minutesPass(2);
+    logWindow* pier = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second;
+    ASSERT_NE(pier, nullptr);
+    EXPECT_TRUE(printedInvoice(pier).contains(QStringLiteral("Invoice # 00001")));
+    bothSynchronize();
+    services().messages.clear();
+
+    EXPECT_EQ(numberAtOpening(kLaptop, kPier), QStringLiteral("00001"));
+    EXPECT_EQ(services().messages, QStringList{bothWentOutNotice("00001", kPier, kDock)});
+    services().messages.clear();
+    EXPECT_EQ(numberAtOpening(kDesk, kDock), QStringLiteral("00001"));
+    EXPECT_EQ(services().messages, QStringList{bothWentOutNotice("00001", kDock, kPier)});
+    for (int k = 0; k < 2; ++k) {
+        PrefsModule::gDataFolder = folders[k];
+        EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
+        EXPECT_EQ(numberIn(kPier), QStringLiteral("00001"));
+    }
+}
+
+// Dock (the desk's, given first) and Pier (the laptop's) took 00001 in their
+// folders, neither invoice out. After the stick, whichever computer opens
+// its invoice first, Pier is renumbered and Dock keeps 00001; the next
+// synchronisation brings Pier's new number to the desk.
+TEST_F(ApartWithAStick, WhereNeitherWentOutEitherComputerRenumbersTheSameOne)
+{
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "the desk opens first" : "the laptop opens first");
+        if (!deskFirst) {
+            TearDown();
+            SetUp();
+        }
+        counters = {QStringLiteral("00000"), QStringLiteral("00000")};
+        running = -1;
+        home(kDesk);
+        ASSERT_NE(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second, nullptr);
+        home(kLaptop);
+        minutesPass(5);
+        ASSERT_NE(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second, nullptr);
+        bothSynchronize();
+        services().messages.clear();
+        if (deskFirst)
+            EXPECT_EQ(numberAtOpening(kDesk, kDock), QStringLiteral("00001"));
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        EXPECT_EQ(numberAtOpening(kLaptop, kPier), QStringLiteral("00002"));
+        EXPECT_EQ(services().messages, QStringList{renumberedNotice("00001", kDock, "00002")});
+        services().messages.clear();
+        if (!deskFirst)
+            EXPECT_EQ(numberAtOpening(kDesk, kDock), QStringLiteral("00001"));
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        synchronizes(kLaptop);
+        synchronizes(kDesk);
+        EXPECT_EQ(numberIn(kPier), QStringLiteral("00002"));
+        EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
     }
 }
 

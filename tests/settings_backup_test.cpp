@@ -6,6 +6,7 @@
 
 #include "manager/ProjectStore.h"
 #include "preferences/DataFolderCare.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
@@ -68,6 +69,31 @@ protected:
 };
 
 } // namespace
+
+// The record of the invoice numbers given only ever grows: Restore All,
+// and restoring its copy alone, join the backup's to the data folder's, so
+// a number given since the backup stays given, and one the data folder's
+// record lost comes back. Restore All names it among nothing it replaces.
+TEST_F(SettingsBackup, ARestoreJoinsTheRecordOfInvoiceNumbersAndNeverSetsItBack)
+{
+    const QString record = "/" + projectfile::kInvoiceNumbersFileName;
+    const QString before = "m-1\tgiven\t00001\tAcme - Site\t2026-01-05T09:00:00.000Z\tm";
+    const QString since = "m-2\tgiven\t00002\tBob - Roof\t2026-01-06T09:00:00.000Z\tm";
+    for (const bool all : {true, false}) {
+        SCOPED_TRACE(all ? "Restore All" : "the record restored alone");
+        testsupport::writeFile(data + record, (before + "\n").toUtf8());
+        ASSERT_EQ(Globals::doBackup(), BackupResult::Done);
+        testsupport::writeFile(data + record, (since + "\n").toUtf8());
+        if (all) {
+            EXPECT_FALSE(dataFolderCare::planRestoreAll(copy(), data).replaced.contains(projectfile::kInvoiceNumbersFileName));
+            ASSERT_TRUE(dataFolderCare::restoreAll(copy(), data).ok());
+        } else {
+            ASSERT_EQ(dataFolderCare::restoreOne(copy() + record, copy(), data), QString());
+        }
+        EXPECT_EQ(testsupport::readFile(data + record), (since + "\n" + before + "\n").toUtf8());
+        EXPECT_FALSE(QDir(testsupport::trashFolder()).entryList().contains(projectfile::kInvoiceNumbersFileName));
+    }
+}
 
 TEST(SettingsBackupSchedule, DueAfterTheRoundedInterval)
 {

@@ -3,6 +3,7 @@
 #include "app/App.h"
 
 #include "exchange/DataUpdate.h"
+#include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "platform/Amount.h"
@@ -402,6 +403,12 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         }
     }
 
+    // The target takes a source's invoice number: the number it held stays
+    // given (each source's is kept as it goes).
+    if (result.invoiceNumber != target->data.invoiceNumber)
+        if (const QString why = projectCreation::recordNumbersHeld(dataFolder, QStringList{plan.targetName});
+            !why.isEmpty())
+            out.numberNotRecorded = why;
     const SaveFunction save = options.save ? options.save : SaveFunction(saveWithProjectWriter);
     QString error;
     if (!save(dataFolder, plan.targetName, result, &error)) {

@@ -127,6 +127,9 @@ struct Outcome {
     // Why the sources' resource links could not join the target's list, a
     // whole sentence ("" when they did); the sources then stay.
     QString linksProblem;
+    // Why the invoice number the target held before it took a source's
+    // could not be recorded as given ("" when it was, or stayed).
+    QString numberNotRecorded;
     // For each merged source a crash or a kill left a session running in:
     // what the user is told (projectfile::unfinishedSessionMessage).
     QList<std::pair<QString, QString>> unfinished;

@@ -152,6 +152,12 @@ bool ProjectMergeWindow::PushButton3_Action()
     dataUpdate::tellBrought(this, {outcome.brought});
     if (!outcome.linksProblem.isEmpty())
         platform::services().message(this, outcome.linksProblem);
+    if (!outcome.numberNotRecorded.isEmpty())
+        platform::services().message(
+            this, QStringLiteral("The invoice number the merged project held before could not be recorded in the data "
+                                 "folder."),
+            QStringLiteral("Another computer sharing the data folder may give it again: %1")
+                .arg(outcome.numberNotRecorded));
     if (!outcome.notTrashed.isEmpty())
         platform::services().message(
             this, QStringLiteral("The projects were merged, but these could not be moved to the Trash:"),

@@ -21,7 +21,9 @@
 #include "platform/Pictures.h"
 #include "platform/Services.h"
 #include "platform/Windows.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/Toolbars.h"
 #include "projectwindow/logWindow.h"
@@ -164,35 +166,69 @@ logWindow* InvoiceWindow2::projectTaken()
     return myParent_.data();
 }
 
-bool InvoiceWindow2::giveFreeInvoiceNumber(logWindow* project, QWidget* parent)
+bool InvoiceWindow2::giveFreeInvoiceNumber(logWindow* project, QWidget* parent, bool tellBothOut)
 {
     if (!project || !Globals::gAutoNumber || !project->maySave())
         return false;
-    // The client holds an invoice under the number: it stays.
-    if (project->mySentDate.isValid() || project->myPaidDate.isValid())
-        return false;
     const QString number = project->invNumFld->text();
-    if (!projectCreation::invoiceNumberValue(number))
+    const std::optional<qint64> value = projectCreation::invoiceNumberValue(number);
+    if (!value)
         return false;
-    const QList<projectCreation::HeldNumber> held = projectCreation::heldInvoiceNumbers(PrefsModule::gDataFolder);
-    const QString other = projectCreation::otherHolder(held, project->windowTitle(), number);
-    if (other.isEmpty())
+    const QString folder = PrefsModule::gDataFolder;
+    const QList<projectCreation::HeldNumber> held = projectCreation::heldInvoiceNumbers(folder);
+    const QList<projectfile::NumberEntry> recorded = projectfile::readInvoiceNumbers(folder);
+    // The client holds an invoice under the number where it was sent or paid.
+    const bool sentOrPaid = project->mySentDate.isValid() || project->myPaidDate.isValid();
+    const projectCreation::SharedNumber shared = projectCreation::sharedNumber(
+        project->windowTitle(), number, sentOrPaid, held, recorded, projectfile::readProjectHistory(folder));
+    if (shared.kind == projectCreation::SharedNumber::BothWentOut) {
+        if (!tellBothOut)
+            return false;
+        QStringList quoted, ways{QStringLiteral("\"%1\": %2").arg(project->windowTitle(), shared.mineAs)};
+        for (qsizetype i = 0; i < shared.others.size(); ++i) {
+            quoted << QStringLiteral("\"%1\"").arg(shared.others.at(i));
+            ways << QStringLiteral("\"%1\": %2").arg(shared.others.at(i), shared.othersAs.value(i));
+        }
+        platform::services().message(
+            parent,
+            QStringLiteral("Invoice number %1 went out with \"%2\" and with %3 too.")
+                .arg(number.trimmed(), project->windowTitle(), quoted.join(QStringLiteral(" and "))),
+            QStringLiteral("Computers sharing the data folder gave the number at the same time, and each invoice "
+                           "went out under it (%1). Each client holds an invoice numbered %2, so neither project "
+                           "is given another number. Where the two must differ, send one of the clients a "
+                           "corrected invoice under a number of its own.")
+                .arg(ways.join(QStringLiteral("; ")), number.trimmed()));
         return false;
-    const QString next = projectCreation::nextInvoiceNumber(Globals::gInvoiceNumber, held);
+    }
+    if (shared.kind != projectCreation::SharedNumber::Renumbered)
+        return false;
+    const QString other = shared.others.value(0);
+    const QString next = projectCreation::nextInvoiceNumber(Globals::gInvoiceNumber, held, recorded);
     Globals::gInvoiceNumber = next;
     newProjectWindow::saveInvoiceCounter(parent);
     project->invNumFld->setText(next);
     project->saveAskedFor();
+    const QString notRecorded = projectfile::recordInvoiceNumbers(
+        folder, {projectfile::newNumberEntry(projectfile::NumberKind::Given, *projectCreation::invoiceNumberValue(next),
+                                             project->windowTitle())});
     if (Globals::gManagerOpen)
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
+    const QString why =
+        shared.otherWentOut
+            ? QStringLiteral("The invoice of \"%1\" went out under it (%2): its client holds it.")
+                  .arg(other, shared.othersAs.value(0))
+            : QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, gave out the "
+                             "same number at the same time, and \"%1\" had it first.")
+                  .arg(other);
+    QString detail = QStringLiteral("%1 \"%2\" holds the number %3 now.").arg(why, project->windowTitle(), next);
+    if (!notRecorded.isEmpty())
+        detail += QStringLiteral(" The new number could not be recorded in the data folder: %1").arg(notRecorded);
     platform::services().message(
         parent,
         QStringLiteral("Invoice number %1 is the number of \"%2\" too, so this invoice is numbered %3.")
             .arg(number.trimmed(), other, next),
-        QStringLiteral("Another computer sharing the data folder, or another copy of Hourvane, gave out the same "
-                       "number at the same time. \"%1\" holds the number %2 now.")
-            .arg(project->windowTitle(), next));
+        detail);
     return true;
 }
 
@@ -203,7 +239,7 @@ void InvoiceWindow2::copyInvoice()
     if (picture.isNull())
         return;
     // What the invoice charged of each row is what went out with it.
-    wentOut(listed_.formsNow(*project));
+    wentOut(listed_.formsNow(*project), QStringLiteral("copied"));
     platform::services().setClipboardImage(picture);
     platform::services().message(this, QStringLiteral("Invoice copied and ready to paste."));
 }
@@ -220,7 +256,7 @@ void InvoiceWindow2::printInvoice2()
     case invoiceModule::PrintResult::Printed:
         // The pages were drawn as the dialog was accepted, just now.
         if (self && project)
-            self->wentOut(self->listed_.formsNow(*project));
+            self->wentOut(self->listed_.formsNow(*project), QStringLiteral("printed"));
         break;
     case invoiceModule::PrintResult::NotStarted:
         break;
@@ -296,7 +332,7 @@ void InvoiceWindow2::doLegacyPDF_JPEG()
                            "and try again. The project's status was not changed."));
         return;
     }
-    wentOut(forms);
+    wentOut(forms, QStringLiteral("mailed"));
     if (project)
         applyMailStatus(*project, paid);
 }
@@ -343,7 +379,7 @@ void InvoiceWindow2::savePDF()
     if (!saved)
         platform::services().message(this, QStringLiteral("There was a problem creating the PDF document."));
     else
-        wentOut(forms);
+        wentOut(forms, QStringLiteral("saved as PDF"));
 }
 
 void InvoiceWindow2::doLegacySave()

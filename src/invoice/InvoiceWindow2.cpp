@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/controls/Toolbars.h"
@@ -110,7 +111,7 @@ InvoiceWindow2* InvoiceWindow2::openFor(logWindow* project)
     project->checkFigureInEdit();
     project->catchUpWithFile();
     clientsModule::catchUp(project);
-    giveFreeInvoiceNumber(project, project);
+    giveFreeInvoiceNumber(project, project, true);
     if (InvoiceWindow2* open = instance()) {
         if (open->myParent_ && open->myParent_ != project) {
             // The other project's invoice ends as a close ends it; the
@@ -476,6 +477,8 @@ void InvoiceWindow2::markBilledSessions()
     p->doTotalPayments();
     p->doGrandTotal();
     sessionsMarked = true;
+    // Checked as billed, the invoice went out: its number is its client's.
+    recordWentOut(QStringLiteral("checked"));
     // Saved at once: the marks must not depend on the project window's
     // next save. The user asked for them, so a failure is told even when
     // an automatic save has told one already.
@@ -485,7 +488,30 @@ void InvoiceWindow2::markBilledSessions()
         platform::services().message(this, told.text, told.detail);
 }
 
-void InvoiceWindow2::wentOut(const invoiceModule::InvoiceRows::Forms& forms) { listed_.wentOut(forms); }
+void InvoiceWindow2::wentOut(const invoiceModule::InvoiceRows::Forms& forms, const QString& how)
+{
+    listed_.wentOut(forms);
+    recordWentOut(how);
+}
+
+void InvoiceWindow2::recordWentOut(const QString& how)
+{
+    logWindow* p = myParent_.data();
+    // A read-only view of a stored project is no project of the data folder.
+    if (!p || !p->maySave())
+        return;
+    const std::optional<qint64> number = projectfile::invoiceNumberValue(p->invNumFld->text());
+    if (!number)
+        return;
+    const QString why = projectfile::recordInvoiceNumbers(
+        PrefsModule::gDataFolder,
+        {projectfile::newNumberEntry(projectfile::NumberKind::Out, *number, p->windowTitle(), how)});
+    if (!why.isEmpty())
+        platform::services().message(
+            this, QStringLiteral("That this invoice went out could not be recorded in the data folder."),
+            QStringLiteral("Another computer sharing the data folder may give its number %1 to another invoice: %2")
+                .arg(p->invNumFld->text().trimmed(), why));
+}
 
 QString InvoiceWindow2::notListedText() const
 {

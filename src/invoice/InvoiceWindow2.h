@@ -192,10 +192,15 @@ private:
     logWindow* projectTaken();
     // Where another project of the data folder holds the project's
     // automatic invoice number (two computers gave it out at once), the
-    // project takes the next free one, is saved with it and the user is
-    // told, before the invoice shows or goes out. An invoice sent or paid
-    // keeps the number its client has. Gives true when renumbered.
-    static bool giveFreeInvoiceNumber(logWindow* project, QWidget* parent);
+    // one of them that keeps it is settled as on every computer
+    // (projectCreation::sharedNumber): an invoice that went out keeps the
+    // number its client has. Where this project is not that one, it takes
+    // the next free number, is saved with it (the number recorded as
+    // given) and the user is told, before the invoice shows or goes out.
+    // Where this one's invoice and another's both went out under it,
+    // nothing is renumbered and, with tellBothOut, the user is told of
+    // both. Gives true when renumbered.
+    static bool giveFreeInvoiceNumber(logWindow* project, QWidget* parent, bool tellBothOut = false);
     QObject* myParentObject() const;
     void setMyParentObject(QObject* project);
     void updateScrollRange();
@@ -206,8 +211,14 @@ private:
     bool selectPopupRow(FormPopup* popup, const QString& text);
 
     // The invoice has gone out (printed, mailed, copied, saved as PDF) with
-    // the forms taken as it was drawn.
-    void wentOut(const invoiceModule::InvoiceRows::Forms& forms);
+    // the forms taken as it was drawn: noted, and recorded in the data
+    // folder under its number with how (recordWentOut).
+    void wentOut(const invoiceModule::InvoiceRows::Forms& forms, const QString& how);
+    // Records in the data folder that the project's invoice went out under
+    // its number (how: "printed", "checked" ...), so that every computer
+    // sharing the folder keeps that number for it; a record that cannot be
+    // written is told.
+    void recordWentOut(const QString& how);
     void showNotListed();
 
     QWidget* form_ = nullptr;

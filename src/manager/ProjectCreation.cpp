@@ -15,8 +15,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <limits>
 
 namespace projectCreation {
 
@@ -74,44 +76,42 @@ QString previousInvoiceNumber(const QString& current)
     return numberText(std::max<double>(0, double(platform::intVal(current)) - 1));
 }
 
-std::optional<qint64> invoiceNumberValue(const QString& number)
-{
-    const QString digits = number.trimmed();
-    constexpr qsizetype kMostDigits = 15; // a double holds it exactly
-    if (digits.isEmpty() || digits.size() > kMostDigits)
-        return std::nullopt;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    return digits.toLongLong();
-}
-
-QList<HeldNumber> heldInvoiceNumbers(const QString& folder)
+QList<HeldNumber> heldInvoiceNumbers(const QString& folder, const std::optional<QStringList>& only)
 {
     QList<projectfile::FileRef> files;
     for (const projectList::ListedFile& f : projectList::listProjectFiles(folder))
-        files.append({f.name, f.path});
+        if (!only || std::any_of(only->cbegin(), only->cend(),
+                                 [&](const QString& name) { return platform::sameName(name, f.name); }))
+            files.append({f.name, f.path});
     projectfile::ValueRequest request;
-    request.footerLines = projectfile::footer::InvoiceNumber;
+    request.footerLines = projectfile::footer::PaidDate;
     QList<HeldNumber> held;
     for (const projectfile::ProjectValues& v : projectfile::readAllProjectValues(files, request)) {
         // A number given out stays given where the file was cut short
         // after it.
-        const QString number = v.readWhole() ? v.footerLine(projectfile::footer::InvoiceNumber)
+        const bool whole = v.readWhole();
+        const QString number = whole ? v.footerLine(projectfile::footer::InvoiceNumber)
                                : v.footerCut && !v.notText
                                    ? v.footerBeforeCut.value(projectfile::footer::InvoiceNumber - 1)
                                    : QString();
-        if (const std::optional<qint64> n = invoiceNumberValue(number))
-            held.append({v.file.name, *n});
+        const std::optional<qint64> n = invoiceNumberValue(number);
+        if (!n)
+            continue;
+        const bool sentOrPaid = whole && (platform::parseDate(v.footerLine(projectfile::footer::SentDate)).isValid() ||
+                                          platform::parseDate(v.paidDate(Globals::gPaidString)).isValid());
+        held.append({v.file.name, *n, sentOrPaid});
     }
     return held;
 }
 
-QString nextInvoiceNumber(const QString& counter, const QList<HeldNumber>& held)
+QString nextInvoiceNumber(const QString& counter, const QList<HeldNumber>& held,
+                          const QList<projectfile::NumberEntry>& recorded)
 {
     qint64 highest = std::max<qint64>(0, platform::intVal(counter));
     for (const HeldNumber& h : held)
         highest = std::max(highest, h.number);
+    for (const projectfile::NumberEntry& e : recorded)
+        highest = std::max(highest, e.number);
     return numberText(double(highest) + 1);
 }
 
@@ -124,6 +124,171 @@ QString otherHolder(const QList<HeldNumber>& held, const QString& project, const
         if (h.number == *value && h.project != project && !projectfile::isKeptVersionName(h.project))
             return h.project;
     return QString();
+}
+
+namespace {
+
+// The record's entries of one number, each with the name its project goes
+// by now.
+class NumberStory {
+public:
+    NumberStory(qint64 number, const QList<projectfile::NumberEntry>& recorded,
+                const QList<projectfile::ProjectEvent>& history)
+    {
+        QHash<QString, QString> now;
+        for (const projectfile::NumberEntry& e : recorded) {
+            if (e.number != number)
+                continue;
+            const QString key = platform::nameKey(e.project) + u'\t' + e.since;
+            auto it = now.constFind(key);
+            if (it == now.cend())
+                it = now.insert(key, projectfile::nameNow(history, e.project, e.since));
+            if (!it->isEmpty())
+                entries_.append({&e, *it});
+        }
+    }
+    // The entries of the project now called so, in file order.
+    QList<const projectfile::NumberEntry*> of(const QString& project) const
+    {
+        QList<const projectfile::NumberEntry*> out;
+        for (const Named& n : entries_)
+            if (platform::sameName(n.now, project))
+                out << n.entry;
+        return out;
+    }
+
+private:
+    struct Named {
+        const projectfile::NumberEntry* entry;
+        QString now;
+    };
+    QList<Named> entries_;
+};
+
+QString outWords(const projectfile::NumberEntry& e)
+{
+    const QString how = e.how.isEmpty() ? QStringLiteral("went out") : e.how;
+    const QString when = e.when.isValid() ? platform::sqlDate(e.when.toLocalTime().date()) : QString();
+    if (e.host.isEmpty())
+        return when.isEmpty() ? how : QStringLiteral("%1, %2").arg(how, when);
+    return when.isEmpty() ? QStringLiteral("%1 on %2").arg(how, e.host)
+                          : QStringLiteral("%1 on %2, %3").arg(how, e.host, when);
+}
+
+QString wentOutOf(const NumberStory& story, const QString& project, bool sentOrPaid)
+{
+    for (const projectfile::NumberEntry* e : story.of(project))
+        if (e->kind == projectfile::NumberKind::Out)
+            return outWords(*e);
+    return sentOrPaid ? QStringLiteral("sent or paid") : QString();
+}
+
+// Where a project holding the number stands in the tie rule: its first
+// entry of the number, by time and then id; one without an entry after
+// every one with, by name.
+struct TieKey {
+    bool recorded = false;
+    qint64 ms = 0;
+    QString id;
+    QString name;
+    bool operator<(const TieKey& o) const
+    {
+        if (recorded != o.recorded)
+            return recorded;
+        if (recorded && ms != o.ms)
+            return ms < o.ms;
+        if (recorded && id != o.id)
+            return id < o.id;
+        return name < o.name;
+    }
+};
+
+TieKey tieKey(const NumberStory& story, const QString& project)
+{
+    TieKey key;
+    key.name = platform::nameKey(project);
+    for (const projectfile::NumberEntry* e : story.of(project)) {
+        const qint64 ms = e->when.isValid() ? e->when.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        if (!key.recorded || ms < key.ms || (ms == key.ms && e->id < key.id)) {
+            key.recorded = true;
+            key.ms = ms;
+            key.id = e->id;
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+QString wentOutAs(const QString& project, qint64 number, bool sentOrPaid,
+                  const QList<projectfile::NumberEntry>& recorded, const QList<projectfile::ProjectEvent>& history)
+{
+    return wentOutOf(NumberStory(number, recorded, history), project, sentOrPaid);
+}
+
+SharedNumber sharedNumber(const QString& project, const QString& number, bool sentOrPaid,
+                          const QList<HeldNumber>& held, const QList<projectfile::NumberEntry>& recorded,
+                          const QList<projectfile::ProjectEvent>& history)
+{
+    SharedNumber out;
+    const std::optional<qint64> value = invoiceNumberValue(number);
+    if (!value || projectfile::isKeptVersionName(project))
+        return out;
+    QList<HeldNumber> others;
+    for (const HeldNumber& h : held)
+        if (h.number == *value && !platform::sameName(h.project, project) &&
+            !projectfile::isKeptVersionName(h.project))
+            others << h;
+    if (others.isEmpty())
+        return out;
+    const NumberStory story(*value, recorded, history);
+    // Every computer names them in one order, whatever order the folder
+    // lists them in: the first in the record first.
+    std::sort(others.begin(), others.end(), [&](const HeldNumber& a, const HeldNumber& b) {
+        return tieKey(story, a.project) < tieKey(story, b.project);
+    });
+    out.mineAs = wentOutOf(story, project, sentOrPaid);
+    for (const HeldNumber& h : std::as_const(others))
+        if (const QString as = wentOutOf(story, h.project, h.sentOrPaid); !as.isEmpty()) {
+            out.others << h.project;
+            out.othersAs << as;
+        }
+    if (!out.mineAs.isEmpty()) {
+        out.kind = out.others.isEmpty() ? SharedNumber::Keeps : SharedNumber::BothWentOut;
+        if (out.kind == SharedNumber::Keeps)
+            out.othersAs.clear();
+        return out;
+    }
+    if (!out.others.isEmpty()) {
+        out.kind = SharedNumber::Renumbered;
+        out.otherWentOut = true;
+        out.others = out.others.mid(0, 1);
+        out.othersAs = out.othersAs.mid(0, 1);
+        return out;
+    }
+    // None went out: the first holder keeps it, on every computer alike.
+    if (!(tieKey(story, others.first().project) < tieKey(story, project))) {
+        out.kind = SharedNumber::Keeps;
+        return out;
+    }
+    out.kind = SharedNumber::Renumbered;
+    out.others = {others.first().project};
+    return out;
+}
+
+QString recordNumbersHeld(const QString& folder, const std::optional<QStringList>& files)
+{
+    const QList<HeldNumber> held = heldInvoiceNumbers(folder, files);
+    if (held.isEmpty())
+        return QString();
+    const QList<projectfile::NumberEntry> recorded = projectfile::readInvoiceNumbers(folder);
+    QList<projectfile::NumberEntry> added;
+    for (const HeldNumber& h : held)
+        if (std::none_of(recorded.cbegin(), recorded.cend(), [&](const projectfile::NumberEntry& e) {
+                return e.number == h.number && platform::sameName(e.project, h.project);
+            }))
+            added << projectfile::newNumberEntry(projectfile::NumberKind::Held, h.number, h.project);
+    return projectfile::recordInvoiceNumbers(folder, added);
 }
 
 // ---- clients ------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // copy values between these and their controls.
 
 #include "manager/ProjectList.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectData.h"
 
 #include <QString>
@@ -26,31 +27,79 @@ QString nextInvoiceNumber(const QString& current);
 QString previousInvoiceNumber(const QString& current);
 
 // Two computers sharing the data folder each keep their own counter (the
-// preferences are the computer's): the numbers the folder's projects hold
+// preferences are the computer's): the numbers the folder's projects hold,
+// and the record of every number given (projectfile/InvoiceNumbers.h),
 // tell what either gave out.
 //
-// The value of an invoice number as automatic numbering writes them: its
-// text, the blanks around it aside, wholly digits (at most 15); nothing
-// for any other text ("A-7", "2026/3", ""), which is no such number.
-std::optional<qint64> invoiceNumberValue(const QString& number);
+// The value of an invoice number as automatic numbering writes them
+// ("00041"; nothing for "A-7", "2026/3", "").
+using projectfile::invoiceNumberValue;
 // A project of the folder and the invoice number it holds.
 struct HeldNumber {
     QString project; // its file's name
     qint64 number = 0;
+    // Its file says its invoice was sent or paid (a status date of either):
+    // the client holds an invoice under the number.
+    bool sentOrPaid = false;
 };
 // The invoice numbers (invoiceNumberValue) that the folder's project files
 // hold, each file read once (projectfile::readAllProjectValues, footer line
 // 12, also where the file was cut short after it); a file without one holds
-// none.
-QList<HeldNumber> heldInvoiceNumbers(const QString& folder);
+// none. files: those of the folder to read, all of them when not given.
+QList<HeldNumber> heldInvoiceNumbers(const QString& folder, const std::optional<QStringList>& files = {});
 // The number automatic numbering gives next, as "00000": above the counter
-// (the number this computer last gave out) and above every number held.
-QString nextInvoiceNumber(const QString& counter, const QList<HeldNumber>& held);
+// (the number this computer last gave out), above every number held and
+// above every number the folder's record holds, whatever became of its
+// project.
+QString nextInvoiceNumber(const QString& counter, const QList<HeldNumber>& held,
+                          const QList<projectfile::NumberEntry>& recorded = {});
 // A project other than `project` that holds the invoice number `number`;
 // "" when none does, or number is none (invoiceNumberValue). A version kept
 // apart (projectfile::isKeptVersionName) holds the number of the project
 // it was kept from: it is never another holder, nor has one.
 QString otherHolder(const QList<HeldNumber>& held, const QString& project, const QString& number);
+
+// Where other projects hold the invoice number of `project` too (two
+// computers gave it at once), which keeps it. An invoice that went out
+// (the record holds it printed, saved as PDF, copied, mailed or checked
+// under the number, or its file says it was sent or paid) keeps its
+// number: the client holds it. Where only the others' went out, or none
+// did and another holds the number from before (its first entry in the
+// record, by time and then id; a project the record does not name after
+// every one it names, by name), the project is renumbered. Every computer
+// that reads the same record and history settles on the same project.
+// Where this one's and another's both went out, nothing is renumbered and
+// the user is told of both. A version kept apart holds no number here.
+struct SharedNumber {
+    enum Kind {
+        Alone,       // no other project holds it
+        Keeps,       // others do, and are the ones renumbered
+        Renumbered,  // this one takes another number
+        BothWentOut, // this one's invoice and another's went out under it
+    } kind = Alone;
+    // Renumbered: the project that keeps it; BothWentOut: the others whose
+    // invoices went out, and how each did (othersAs: "printed on desk,
+    // 2026-12-13", "sent or paid"), as this one's did (mineAs).
+    QStringList others;
+    QStringList othersAs;
+    QString mineAs;
+    // Renumbered because that project's invoice went out under it.
+    bool otherWentOut = false;
+};
+SharedNumber sharedNumber(const QString& project, const QString& number, bool sentOrPaid,
+                          const QList<HeldNumber>& held, const QList<projectfile::NumberEntry>& recorded,
+                          const QList<projectfile::ProjectEvent>& history);
+// How a project's invoice went out under number, as the record and its file
+// tell ("printed on desk, 2026-12-13", "paid"); "" where it did not.
+QString wentOutAs(const QString& project, qint64 number, bool sentOrPaid,
+                  const QList<projectfile::NumberEntry>& recorded, const QList<projectfile::ProjectEvent>& history);
+
+// The numbers the folder's projects hold that its record lacks, for those
+// projects (files: their names; all of them when not given), recorded as
+// held: taken before a project leaves the folder (Delete, Store, Merge
+// Projects), so that its number is never given again. "" when recorded or
+// nothing was to be, else why not.
+QString recordNumbersHeld(const QString& folder, const std::optional<QStringList>& files = {});
 
 // ---- clients ----------------------------------------------------------------
 // The labels (PrefsModule::clientLabel) of every client of the client

@@ -358,12 +358,29 @@ QString transferProblems(const std::vector<TransferItem>& items, bool importing)
 
 namespace {
 
+// The invoice number a project of the data folder holds stays given once
+// the project has left the folder: recorded before it goes, where the
+// record lacks it.
+void keepNumberOf(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!isDataFolder(file.absolutePath()))
+        return;
+    if (const QString why = projectCreation::recordNumbersHeld(file.absolutePath(), QStringList{file.fileName()});
+        !why.isEmpty())
+        platform::services().message(
+            platform::frontWindow(),
+            QStringLiteral("The invoice number of \"%1\" could not be recorded in the data folder.").arg(file.fileName()),
+            QStringLiteral("Another computer sharing the data folder may give it again: %1").arg(why));
+}
+
 // Moves the file to the Trash and records it in the data folder's history
 // as the event given (removed, or merged into another).
 Transfer trashRecorded(const QString& path, const projectfile::ProjectEvent& event)
 {
     if (!QFileInfo(path).isFile())
         return Transfer::Missing;
+    keepNumberOf(path);
     if (!platform::moveToTrash(path))
         return Transfer::Failed;
     recordOrTell(QFileInfo(path).absolutePath(), {event});
@@ -415,6 +432,8 @@ Transfer trashMergedProject(const QString& rowText, const QString& into)
 
 Transfer storeProjectFile(const QString& path, const QString& folder, QStringList* sideFilesStayed, QString* why)
 {
+    if (QFileInfo(path).isFile())
+        keepNumberOf(path);
     // What an earlier project of that name left in the storage folder goes
     // first: the project's own side files go along, and come back with it.
     const Transfer result = transfer(path, folder, false, true, why);

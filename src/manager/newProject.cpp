@@ -150,10 +150,13 @@ void newProject::Event_Open()
     clientsModule::catchUp(parentWidget());
     PopupMenu1->addItems(projectCreation::sortedClientLabels());
     if (Globals::gAutoNumber) {
-        // Above what this computer gave out last and above every number
-        // the data folder's projects hold, whichever computer gave it.
+        // Above what this computer gave out last, above every number the
+        // data folder's projects hold and above every number its record
+        // holds, whichever computer gave it and whatever became of its
+        // project since.
         Globals::gInvoiceNumber = projectCreation::nextInvoiceNumber(
-            Globals::gInvoiceNumber, projectCreation::heldInvoiceNumbers(PrefsModule::gDataFolder));
+            Globals::gInvoiceNumber, projectCreation::heldInvoiceNumbers(PrefsModule::gDataFolder),
+            projectfile::readInvoiceNumbers(PrefsModule::gDataFolder));
         taken_ = Globals::gInvoiceNumber;
         numberTaken_ = true;
         EditField3->setText(taken_);
@@ -362,6 +365,18 @@ logWindow* newProject::CreateNewProject()
     // is this one, made now.
     projectStore::recordOrTell(PrefsModule::gDataFolder,
                                {projectfile::newEvent(projectfile::EventKind::Made, {}, fullName)});
+    // The number is the project's now, whichever computer gives the next
+    // one and whatever becomes of this project.
+    if (const std::optional<qint64> number = projectCreation::invoiceNumberValue(in.invoiceNumber))
+        if (const QString why = projectfile::recordInvoiceNumbers(
+                PrefsModule::gDataFolder,
+                {projectfile::newNumberEntry(projectfile::NumberKind::Given, *number, fullName)});
+            !why.isEmpty())
+            platform::services().message(
+                platform::frontWindow(),
+                QStringLiteral("The invoice number %1 could not be recorded in the data folder.")
+                    .arg(in.invoiceNumber.trimmed()),
+                QStringLiteral("Another computer sharing the data folder may give it again: %1").arg(why));
     Globals::gIsNewProject = true;
     auto* w = new logWindow();
     // The window's open handler clears the flag; make sure no later

@@ -4,6 +4,7 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectValues.h"
@@ -17,6 +18,7 @@
 #include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
+#include "platform/SharedList.h"
 #include "platform/Text.h"
 #include "platform/Windows.h"
 
@@ -36,6 +38,23 @@ namespace {
 const QString kPositionsFileName = QStringLiteral("Hourvane_WindowData");
 
 bool samePlace(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+
+// The files at the top of the data folder that only ever grow: a restore
+// joins the backup's to them, never sets them back.
+bool joinedOnRestore(const QString& name)
+{
+    return name == projectfile::kProjectHistoryFileName || name == projectfile::kInvoiceNumbersFileName;
+}
+
+// The record of invoice numbers of a backup (file) joined to the data
+// folder's; "" or why not.
+QString joinNumbersOf(const QString& file, const QString& dataFolder)
+{
+    const platform::ListFileRead read = platform::readListFile(file);
+    if (!read.ok)
+        return QStringLiteral("the backup's copy cannot be read");
+    return projectfile::joinInvoiceNumbers(dataFolder, read.lines);
+}
 
 void stepDone(const QString& step)
 {
@@ -205,8 +224,9 @@ void planFolder(const QString& backupCopy, const QString& backupFolder, const QS
                 planFolder(backupCopy, from, platform::child(dataFolder, name), prefix + name + u'/', {}, plan);
             continue;
         }
-        // The project history is joined, never replaced (restoreAll).
-        if (!names.contains(name) || (prefix.isEmpty() && name == projectfile::kProjectHistoryFileName))
+        // The project history and the record of invoice numbers are
+        // joined, never replaced (restoreAll).
+        if (!names.contains(name) || (prefix.isEmpty() && joinedOnRestore(name)))
             continue;
         const QString placed = names.value(name);
         const QString to = platform::child(dataFolder, placed);
@@ -322,6 +342,7 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     };
     const QString record = platform::child(backupCopy, Globals::kBackupNamesFileName);
     const QString history = platform::child(backupCopy, projectfile::kProjectHistoryFileName);
+    const QString numbers = platform::child(backupCopy, projectfile::kInvoiceNumbersFileName);
     const fileManagerModule::Replace replace = [&](const QString& from, const QString& namesake, QString* error) {
         // The backup's own record of names stays in the backup.
         if (from == record)
@@ -331,6 +352,12 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
         // happened since the backup stays recorded).
         if (from == history) {
             *error = projectfile::recordProjectEvents(target, projectfile::readProjectHistory(backupCopy));
+            return error->isEmpty();
+        }
+        // Nor the record of invoice numbers: a number given since the backup
+        // stays given.
+        if (from == numbers) {
+            *error = joinNumbersOf(from, target);
             return error->isEmpty();
         }
         const QString to = placeOf(from, namesake);
@@ -428,6 +455,14 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
     if (target.isEmpty())
         return why.isEmpty() ? kNotInBackupText : why;
     const QString name = QFileInfo(target).fileName();
+    // The record of invoice numbers only ever grows: the backup's is joined.
+    if (name == projectfile::kInvoiceNumbersFileName && samePlace(QFileInfo(target).path(), dataFolder)) {
+        if (const QString why = joinNumbersOf(file, dataFolder); !why.isEmpty())
+            return QStringLiteral("The backup's record of invoice numbers could not be joined to the data "
+                                  "folder's: %1")
+                .arg(why);
+        return QString();
+    }
     if (platform::sameItem(file, target))
         return QStringLiteral("The file chosen is the project in the data folder itself, not a backup copy of "
                               "it. Please choose its copy in the backup folder.");

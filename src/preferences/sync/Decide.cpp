@@ -53,6 +53,10 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
         historyDue = true;
         return;
     }
+    if (isNumberRecord(it)) {
+        numbersDue = true;
+        return;
+    }
     if (!useRecord || !trusted) {
         settleByTime(it);
         return;

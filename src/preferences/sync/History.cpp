@@ -5,6 +5,7 @@
 #include "preferences/sync/Run.h"
 
 #include "manager/ProjectStore.h"
+#include "projectfile/InvoiceNumbers.h"
 #include "projectwindow/controls/FileLister.h"
 
 #include "platform/Files.h"
@@ -282,10 +283,54 @@ void Run::dropRecorded(const QString& project)
     oldByCase.reset();
 }
 
-bool Run::isHistoryItem(const Item& it) const
+namespace {
+
+// A list file at the top of the folders that runs join, never settle: a
+// file or nothing on each side.
+bool joinedFile(const Item& it, const QString& name)
 {
     const auto fileOrNone = [](ItemKind kind) { return kind == ItemKind::File || kind == ItemKind::Missing; };
-    return it.rel == historyName() && fileOrNone(it.cur[0].kind) && fileOrNone(it.cur[1].kind);
+    return it.rel == name && fileOrNone(it.cur[0].kind) && fileOrNone(it.cur[1].kind);
+}
+
+} // namespace
+
+bool Run::isHistoryItem(const Item& it) const { return joinedFile(it, historyName()); }
+
+bool Run::isNumberRecord(const Item& it) const { return joinedFile(it, projectfile::kInvoiceNumbersFileName); }
+
+void Run::joinNumberRecords()
+{
+    const QString& rel = projectfile::kInvoiceNumbersFileName;
+    QStringList lines[2];
+    for (int side = 0; side < 2; ++side) {
+        const ItemKind kind = platform::itemInfo(path(side, rel)).kind;
+        if (kind == ItemKind::Missing)
+            continue;
+        const platform::ListFileRead read =
+            kind == ItemKind::File ? platform::readListFile(path(side, rel)) : platform::ListFileRead{};
+        if (!read.ok) {
+            // Neither is written over: what cannot be read may hold anything.
+            fail(path(side, rel), QStringLiteral("it cannot be read"));
+            keepOld(rel);
+            return;
+        }
+        lines[side] = read.lines;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const platform::ListUpdate update =
+            platform::updateListFile(path(side, rel), [&](const std::optional<QStringList>& now) {
+                return projectfile::joinNumberLines(now.value_or(QStringList()), lines[1 - side]);
+            });
+        if (!update.ok) {
+            fail(path(side, rel), update.error);
+            keepOld(rel);
+            return;
+        }
+        if (update.written)
+            sides.forget(side, rel);
+    }
+    note(rel);
 }
 
 void Run::joinHistories()

@@ -84,6 +84,7 @@ struct Run {
     // record knew each by, by the name it has now.
     QHash<QString, QString> renamedFrom;
     bool historyDue = false; // met in the walk: joined once the walk has ended
+    bool numbersDue = false; // the record of invoice numbers, likewise
     int pass = 1;
     qint64 done = 0;
     qint64 total = 0;
@@ -319,6 +320,17 @@ struct Run {
     // Nothing of either is ever taken away: a history cut short or older in
     // one folder gains what the other holds.
     void joinHistories();
+
+    // The record of invoice numbers given (projectfile/InvoiceNumbers.h) at
+    // the top, a file (or missing) on both sides: like the history, never
+    // one version against another, but joined once the walk has ended.
+    bool isNumberRecord(const Item& it) const;
+
+    // Both folders' records of invoice numbers joined by union and written
+    // in each folder that lacked any of it (read again and joined with what
+    // it holds then): a number given in either folder is never given again
+    // in the other. What cannot be read is left as it is, told.
+    void joinNumberRecords();
 
     // ---- doing it (Carry.cpp)
 
