@@ -1868,6 +1868,68 @@ TEST(ProjectMerge3, ACellBothChangedDifferentlyKeepsTheRowOnceWithThisSidesValue
     EXPECT_EQ(r.merged.sessions[0].cells[sessionCol::Notes], QStringLiteral("Typed here"));
 }
 
+// One side gave the project's sessions a new rate (the rate's Apply: the
+// project's rate and each unbilled session's at 75.00, its times as they
+// were) while the other timed a session on or corrected its End: one
+// session of the one's times at the other's rate, priced so, nothing told,
+// in both orders of the sides and where the project's rate reached the
+// other side before the sessions' did. A rate given to the one session
+// alone, or a session billed, stays a change of both, told.
+TEST(ProjectMerge3, ANewRateAppliedOnOneSideMeetsTheTimesOfASessionOnTheOther)
+{
+    const ProjectData base = baseProject();
+    ProjectData applied = base;
+    applied.rate = QStringLiteral("75.00");
+    for (Row& r : applied.sessions) {
+        r.cells[sessionCol::Rate] = QStringLiteral("75.00");
+        r.cells[sessionCol::Amount] = QStringLiteral("75.00");
+    }
+    ProjectData timed = base;
+    timed.sessions[0].cells[sessionCol::End] = QStringLiteral("10:30 AM");
+    timed.sessions[0].cells[sessionCol::Minutes] = QStringLiteral("90");
+    timed.sessions[0].cells[sessionCol::Amount] = QStringLiteral("90.00");
+    ProjectData rateFirst = base; // the project's rate saved on its own before
+    rateFirst.rate = QStringLiteral("75.00");
+    ProjectData timedAfterRate = timed;
+    timedAfterRate.rate = QStringLiteral("75.00");
+    const struct {
+        const char* what;
+        const ProjectData &b, &theirs, &mine;
+    } cases[] = {
+        {"applied there, timed here", base, applied, timed},
+        {"timed there, applied here", base, timed, applied},
+        {"the project's rate reached the timing side first", rateFirst, applied, timedAfterRate},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MergeResult r = mergeProjects(c.b, c.theirs, c.mine);
+        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
+        EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+        EXPECT_EQ(r.merged.rate, QStringLiteral("75.00"));
+        const Row& design = r.merged.sessions[0];
+        EXPECT_EQ(design.cells[sessionCol::End], QStringLiteral("10:30 AM"));
+        EXPECT_EQ(design.cells[sessionCol::Minutes], QStringLiteral("90"));
+        EXPECT_EQ(design.cells[sessionCol::Rate], QStringLiteral("75.00"));
+        EXPECT_EQ(design.cells[sessionCol::Amount], QStringLiteral("112.50"));
+        EXPECT_EQ(r.merged.sessions[1].cells[sessionCol::Amount], QStringLiteral("75.00"));
+    }
+
+    // A billed session keeps what it was billed at: the Apply left it, and
+    // its times changed here are a change of its charge, told.
+    ProjectData billed = base;
+    billed.sessions[0].checked = true;
+    ProjectData billedTimed = billed;
+    billedTimed.sessions[0].cells[sessionCol::End] = QStringLiteral("10:30 AM");
+    billedTimed.sessions[0].cells[sessionCol::Minutes] = QStringLiteral("90");
+    ProjectData billedApplied = applied;
+    billedApplied.sessions[0] = billed.sessions[0];
+    billedApplied.sessions[0].cells[sessionCol::Rate] = QStringLiteral("75.00");
+    const MergeResult r = mergeProjects(billed, billedApplied, billedTimed);
+    ASSERT_TRUE(r.clean());
+    EXPECT_EQ(r.merged.sessions[0].cells[sessionCol::Rate], QStringLiteral("60.00"));
+    EXPECT_FALSE(r.kept.isEmpty());
+}
+
 // A row this side holds on to (a cell of it being typed) is this side's
 // change of it: removed there, it is kept and told; changed there, it takes
 // that change.

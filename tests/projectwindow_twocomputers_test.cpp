@@ -5927,6 +5927,155 @@ TEST_F(FollowedFromAway, WhatAWindowPromisedIsDoneOnceTheFileOrRecordComesAfterI
 
 namespace {
 
+namespace {
+
+const QString kRateTakenHere = QStringLiteral("The session being timed in \"Acme - Site\" is now charged at 75.00 an hour.");
+
+// The laptop's window gives the project's sessions the rate 75.00 and
+// answers Apply; during the question, `meanwhile` runs (an autosave).
+void appliesNewRate(logWindow* w, const std::function<void()>& meanwhile = {})
+{
+    w->Editfield1_GotFocus();
+    w->Editfield1->setText(QStringLiteral("75.00"));
+    fakeServices().answers.enqueue(0); // Apply
+    fakeServices().duringQuestion = meanwhile;
+    w->Editfield1_LostFocus();
+    fakeServices().duringQuestion = nullptr;
+}
+
+} // namespace
+
+// The desk times a session from 10:00 while the laptop raises the project's
+// rate from 60.00 to 75.00 and answers Apply. The desk's session ends
+// charged at 75.00, as every other session not yet billed, as it would had
+// the desk applied the rate itself, and the desk is told once, where it
+// times the session. In every order of the two computers' saves: the
+// laptop's save before the desk's next, the desk's in between the Apply and
+// the laptop's save, and an autosave of the laptop's while its question was
+// up (the project's rate written before its sessions').
+TEST_F(TwoComputersOneProject, ANewRateAppliedOnOneComputerPricesTheSessionTimedOnTheOther)
+{
+    enum Order { LaptopSavesFirst, DeskSavesInBetween, LaptopAutosavesDuringTheQuestion };
+    const struct {
+        const char* what;
+        Order order;
+    } cases[] = {
+        {"the laptop saves first", LaptopSavesFirst},
+        {"the desk saves in between", DeskSavesInBetween},
+        {"the laptop autosaves during the question", LaptopAutosavesDuringTheQuestion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain(QTime(10, 0));
+        const auto [desk, laptop] = openOnBoth();
+        timesAndSaves(kDesk, desk, 10);
+        on(kLaptop);
+        laptop->AutoSaveTimer_Action(); // the laptop shows the desk's session
+        ASSERT_EQ(laptop->listbox1->ListCount(), 2);
+        ASSERT_TRUE(laptop->timedElsewhere(1));
+        minutesPass(2);
+        const auto deskSaves = [&] {
+            on(kDesk);
+            minutesPass(1);
+            desk->AutoSaveTimer_Action();
+            on(kLaptop);
+        };
+        if (c.order == LaptopAutosavesDuringTheQuestion)
+            appliesNewRate(laptop, [&] {
+                ASSERT_TRUE(laptop->saveTheData());
+                deskSaves();
+            });
+        else
+            appliesNewRate(laptop);
+        EXPECT_EQ(laptop->listbox1->Cell(0, col::Amount), QStringLiteral("75.00"));
+        if (c.order == DeskSavesInBetween)
+            deskSaves();
+        ASSERT_TRUE(laptop->saveTheData());
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+
+        deskSaves();
+        on(kDesk);
+        EXPECT_EQ(services().messages, QStringList{kRateTakenHere});
+        EXPECT_EQ(desk->listbox1->Cell(desk->timedRow(), col::Rate), QStringLiteral("75.00"));
+        EXPECT_EQ(desk->Editfield1->text(), QStringLiteral("75.00"));
+        services().messages.clear();
+        stopsAt(kDesk, desk, QTime(10, 30));
+        ASSERT_TRUE(desk->saveTheData());
+        on(kLaptop);
+        ASSERT_TRUE(laptop->saveTheData());
+
+        expectOneProjectBooking(60 + 30);
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(d.rate, QStringLiteral("75.00"));
+        ASSERT_EQ(d.sessions.size(), 2);
+        EXPECT_EQ(d.sessions[1].cells[col::Minutes], QStringLiteral("30"));
+        for (const projectfile::Row& r : d.sessions)
+            EXPECT_EQ(r.cells[col::Rate], QStringLiteral("75.00")) << r.cells[col::Description].toStdString();
+        EXPECT_EQ(d.sessions[0].cells[col::Amount], QStringLiteral("75.00"));
+        EXPECT_EQ(d.sessions[1].cells[col::Amount], QStringLiteral("37.50"));
+        EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("112.50"));
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    }
+}
+
+// The desk times a session in the folder the laptop's data folder is
+// synchronised with. The laptop, which took the session in at its last
+// synchronisation, gives the project's sessions the rate 75.00 and
+// synchronises again: the desk's session, timed on since, is charged at
+// 75.00 from then on, and the desk is told.
+TEST_F(TwoComputersOneProject, ANewRateAppliedOnOneComputerReachesTheSessionTimedOnTheOtherThroughTheSynchronisation)
+{
+    const QString shared = PrefsModule::gDataFolder;
+    const QString laptopFolder =
+        testsupport::makeTempFolder(QStringLiteral("laptop")) + QStringLiteral("/Hourvane Projects");
+    ASSERT_TRUE(QDir().mkpath(laptopFolder));
+    struct Back {
+        QString folder;
+        ~Back() { PrefsModule::gDataFolder = folder; }
+    } back{shared};
+    const auto synchronizes = [&] {
+        const folderSync::Report report = folderSync::synchronize(laptopFolder, shared);
+        EXPECT_TRUE(report.failed.isEmpty()) << report.failed.join(u'\n').toStdString();
+    };
+    makeProject();
+    on(kLaptop);
+    synchronizes();
+    logWindow* desk = openOn(kDesk);
+    timesAndSaves(kDesk, desk, 10);
+    on(kLaptop);
+    synchronizes();
+
+    PrefsModule::gDataFolder = laptopFolder;
+    logWindow* laptop = openOn(kLaptop);
+    ASSERT_TRUE(laptop->timedElsewhere(1));
+    minutesPass(2);
+    appliesNewRate(laptop);
+    ASSERT_TRUE(laptop->saveTheData());
+    delete laptop;
+    PrefsModule::gDataFolder = shared;
+    minutesPass(1);
+    on(kDesk);
+    desk->AutoSaveTimer_Action(); // timed on since
+    services().messages.clear();
+    on(kLaptop);
+    synchronizes();
+
+    minutesPass(1);
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    EXPECT_EQ(services().messages, QStringList{kRateTakenHere});
+    services().messages.clear();
+    stopsAt(kDesk, desk, QTime(10, 30));
+    ASSERT_TRUE(desk->saveTheData());
+    const projectfile::ProjectData d = read();
+    EXPECT_EQ(d.rate, QStringLiteral("75.00"));
+    ASSERT_EQ(d.sessions.size(), 2);
+    EXPECT_EQ(d.sessions[1].cells[col::Rate], QStringLiteral("75.00"));
+    EXPECT_EQ(d.sessions[1].cells[col::Amount], QStringLiteral("37.50"));
+    EXPECT_FALSE(anyRunningMark());
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+}
+
 // The desk and the laptop, each with the preferences of its own (the
 // counter of automatic invoice numbers) and its client list in memory, read
 // at its start from the data folder's client file: "Harbour Works", whose

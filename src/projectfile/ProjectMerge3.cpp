@@ -2,6 +2,7 @@
 
 #include "platform/Amount.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/Totals.h"
 
 #include <QHash>
 #include <QSet>
@@ -547,6 +548,39 @@ bool newRateApplied(const Cells& b, const Cells& side)
            && platform::amountValue(is.cells.value(sessionCol::Rate)) == platform::amountValue(*side.projectRate);
 }
 
+// Of two sides that both changed an unbilled session's times, rate or
+// amount, the one that gave it the project's new rate alone (the rate's
+// Apply: its rate now that side's project rate, its Start, End, Pause and
+// minutes the base's) where the other changed its times alone (the rate the
+// base's: a session timed on there, corrected); nullptr for any other
+// pair. The two are one session of the one's times at the other's rate, as
+// one computer doing both gives it. (The project's rate may have reached
+// the other side before the sessions' did: an autosave while the question
+// was asked.)
+const Cells* rateAloneOf(const Cells& b, const Cells& t, const Cells& m)
+{
+    if (b.projectRate == nullptr || b.row->checked || t.row->checked || m.row->checked)
+        return nullptr;
+    const auto sameTimes = [&](const Cells& side) {
+        for (const int c : {sessionCol::Start, sessionCol::End, sessionCol::Pause, sessionCol::Minutes})
+            if (side.cell(c) != b.cell(c))
+                return false;
+        return true;
+    };
+    const auto sameRate = [&](const Cells& side) {
+        return platform::amountValue(side.cell(sessionCol::Rate)) == platform::amountValue(b.cell(sessionCol::Rate));
+    };
+    const auto atProjectRate = [](const Cells& side) {
+        return platform::amountValue(side.cell(sessionCol::Rate)) == platform::amountValue(*side.projectRate);
+    };
+    for (const Cells* rated : {&t, &m}) {
+        const Cells& timed = rated == &t ? m : t;
+        if (sameTimes(*rated) && !sameRate(*rated) && atProjectRate(*rated) && sameRate(timed) && !sameTimes(timed))
+            return rated;
+    }
+    return nullptr;
+}
+
 JoinedRow joinRow(const Cells& b, const Cells& t, const Cells& m, const ListCells& shape)
 {
     JoinedRow out;
@@ -567,9 +601,18 @@ JoinedRow joinRow(const Cells& b, const Cells& t, const Cells& m, const ListCell
         return std::any_of(together.cbegin(), together.cend(), [&](int c) { return side.cell(c) != b.cell(c); });
     };
     const bool tTogether = changedAny(t), mTogether = changedAny(m);
+    const Cells* rated = tTogether && mTogether ? rateAloneOf(b, t, m) : nullptr;
     if (tTogether && !mTogether) {
         for (const int c : together)
             take(c, t.cell(c));
+    } else if (rated) {
+        const Cells& timed = rated == &t ? m : t;
+        for (const int c : together)
+            take(c, timed.cell(c));
+        const QString& rate = rated->cell(sessionCol::Rate);
+        take(sessionCol::Rate, rate);
+        take(sessionCol::Amount, totals::sessionAmount(sessionMath::countedMinutes(timed.cell(sessionCol::Minutes)),
+                                                       platform::amountValue(rate)));
     } else if (tTogether && mTogether) {
         for (const int c : together)
             if (t.cell(c) != m.cell(c) && t.cell(c) != b.cell(c))

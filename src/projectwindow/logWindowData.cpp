@@ -597,8 +597,8 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
     // totals follow below, and a list left as it stands keeps the boxes
     // the user set.
     quietChecks_ = true;
+    const qint64 timed = hasSession() ? RunningIndex : -1;
     if (!same(&ProjectData::sessions, merge.fromMine.sessions)) {
-        const qint64 timed = hasSession() ? RunningIndex : -1;
         QList<Row> sessions = merged.sessions;
         totals::takeStoredSessions(sessions, {rounding(), merged.rate, merged.showTaxes, merged.taxRate});
         sessionMath::doTotalSecs(sessions, sessionCol::DateKey);
@@ -690,6 +690,21 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
     recalcTotalMins2();
     checkTabBullets();
     recomputingOnly_ = false;
+    // The session timed here priced at a new rate given to the project's
+    // sessions on another computer, as the rate's Apply here would.
+    if (timed >= 0 && timed < mine.sessions.size() && RunningIndex >= 0 && RunningIndex < listbox1->ListCount()) {
+        const QString was = projectfile::readBack(projectfile::RowList::Sessions, mine.sessions.at(timed), mine.rate)
+                                .cells.value(sessionCol::Rate);
+        const QString now = listbox1->Cell(int(RunningIndex), sessionCol::Rate);
+        if (platform::amountValue(was) != platform::amountValue(now))
+            keptNotices::tell(
+                this,
+                QStringLiteral("The session being timed in \"%1\" is now charged at %2 an hour.").arg(windowTitle(), now),
+                QStringLiteral("The rate %1 was given to the project's sessions on another computer sharing the data "
+                               "folder (or in another copy of Hourvane) while this session was timed here, in place "
+                               "of %2: the session takes it too, as every session not yet billed.")
+                    .arg(now, was));
+    }
     // An invoice open for this project draws it, and says what it leaves
     // out, as it now stands.
     if (QWidget* invoice = openInvoiceWindowWidget();

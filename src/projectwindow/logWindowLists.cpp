@@ -1015,6 +1015,16 @@ void logWindow::Editfield1_LostFocus()
             for (int row = 0; row < listbox1->ListCount(); ++row)
                 if (!listbox1->CellCheck(row, 0))
                     listbox1->Cell(row, sessionCol::Rate, rate);
+            // A session another computer times takes it too, in the row this
+            // window writes of it: that computer's window takes the rate in
+            // through its merge with the file, as it books its session.
+            for (HeldRow& h : heldRows_)
+                if (h.timedThere()) {
+                    QList<sessionMath::ListRow> held{h.row};
+                    sessionMath::setCell(held.first(), sessionCol::Rate, rate);
+                    totals::recalcTotalMins2(held, sessionOptions(*this));
+                    h.row = held.first();
+                }
             recalcTotalMins2();
         }
     }
