@@ -296,9 +296,13 @@ TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromTheNewerIsKeptAndNotesCha
             ASSERT_TRUE(QDir(folderSync::basesFolder(folderSync::recordFolder())).removeRecursively());
         const QList<folderSync::Report> reports = runs({true, false, true});
         ASSERT_EQ(reports[1].bothChanged.size(), keptGone ? 1 : 0);
-        EXPECT_TRUE(reports[1].unmerged.isEmpty()) << toldText(reports[1]);
+        ASSERT_EQ(reports[1].unmerged.size(), keptGone ? 1 : 0) << toldText(reports[1]);
         if (keptGone) {
             expectEverywhere({{kSite, {"[l1]", "[s1]", "[s2]"}}});
+            // Told why it could not be merged.
+            EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(
+                QStringLiteral("it could not be merged: no version of it that both folders held")))
+                << toldText(reports[1]);
         } else {
             expectEverywhere({{kSite, {"[d1]", "[l1]", "[s1]", "[s2]"}}});
             EXPECT_EQ(readProject(m + "/" + kSite).notes, "laptop notes");
@@ -436,9 +440,9 @@ TEST_F(ProjectMergeSyncTest, AProjectStoredOrDeletedAndMadeAnewKeepsItsNameAndTh
 // year's project, one adding a late session, the other checking its
 // invoice: every folder ends with the new project under the name and one
 // version of last year's kept under a name of its own, never two. It holds
-// the late session; the rows the other computer checked are last year's
-// rows, which went with the deletion, so its version, meeting the kept one
-// with those rows taken out, goes to the Trash, told.
+// the late session, and the rows the other computer checked, billed: last
+// year's rows that went with the deletion, each kept once where a computer
+// changed it, as what a computer changed in the earlier project is.
 TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnce)
 {
     const QString name = "P0001 - Project 1";
@@ -466,11 +470,11 @@ TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnc
         unmerged += int(r.unmerged.size());
     }
     runs({true, false});
-    EXPECT_EQ(unmerged, 1);
+    EXPECT_EQ(unmerged, 0);
     std::map<QString, QStringList> expected{{name, {"[n1]"}}, {"Bob - Roof", {"[r1]"}}};
     for (const auto& [project, rows] : projectsOf(m))
         if (project.startsWith(name + " (version kept"))
-            expected[project] = {"[late]"};
+            expected[project] = {"[late]", "[y1]*", "[y2]*"};
     ASSERT_EQ(expected.size(), 3u) << shown(projectsOf(m));
     expectEverywhere(expected);
     EXPECT_EQ(shown(projectsOf(home)), shown(expected));

@@ -130,6 +130,20 @@ qsizetype rowCount(const ProjectData& d)
     return d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size();
 }
 
+// What a merge kept where both sides changed one thing, and the billed rows
+// whose charge changed, as sentences after a notice's detail.
+QString mergeTold(const projectfile::MergeResult& merge)
+{
+    QString out;
+    if (!merge.kept.isEmpty())
+        out += QStringLiteral(" Where both changed the same thing, this was kept: %1.")
+                   .arg(merge.kept.join(QStringLiteral("; ")));
+    if (!merge.billedChanged.isEmpty())
+        out += QStringLiteral(" Billed rows whose charge was changed stay billed: %1.")
+                   .arg(merge.billedChanged.join(QStringLiteral("; ")));
+    return out;
+}
+
 void reloadManager()
 {
     if (Globals::gManagerOpen)
@@ -1265,10 +1279,6 @@ void ProjectFollowing::keepPromises(const QString& folder)
             base = projectfile::baseOfCopy(mine, theirs, QSet<QString>(p.base.cbegin(), p.base.cend()));
         }
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine, {});
-        // What both changed differently waits for a window of the file,
-        // which keeps its version apart as every save does.
-        if (!merge.conflicts.isEmpty())
-            continue;
         QString why;
         const platform::WriteOver written = platform::writeLinesOver(
             targetPath, projectfile::writeProjectLines(merge.merged, App::projectWriteOptions()), theirsSum, nullptr,
@@ -1289,11 +1299,12 @@ void ProjectFollowing::keepPromises(const QString& folder)
                                          "of \"%2\" and its file came. They have come: \"%2\" is \"%3\" now, "
                                          "and what the window kept was merged into it.%4")
                               .arg(file, p.project, target,
-                                   keptRows > 0 ? QStringLiteral(" %1 row(s) it had saved that \"%2\" lacked "
-                                                                 "(moved from an older copy) were kept rather than "
-                                                                 "taken for removed.")
-                                                      .arg(keptRows)
-                                                      .arg(target)
-                                                : QString()));
+                                   (keptRows > 0 ? QStringLiteral(" %1 row(s) it had saved that \"%2\" lacked "
+                                                                  "(moved from an older copy) were kept rather than "
+                                                                  "taken for removed.")
+                                                       .arg(keptRows)
+                                                       .arg(target)
+                                                 : QString())
+                                       + mergeTold(merge)));
     }
 }

@@ -973,6 +973,10 @@ private:
     // A save while a session runs books its row up to that moment in the
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.
+    // Gives every row of the data (the window's lists as projectData()
+    // copies them) an identity of its own where it holds none or another
+    // row's, and keeps it in the list.
+    void giveRowIds(projectfile::ProjectData& data);
     void bookRunningSession(projectfile::ProjectData& data) const;
     // Session rows that this window does not time but writes with their
     // running mark: the sessions another copy times (another computer

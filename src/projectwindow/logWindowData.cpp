@@ -53,7 +53,8 @@ namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
 
-// A row of a list with its check box, its first `columns` cells.
+// A row of a list with its check box and identity, its first `columns`
+// cells.
 Row rowOf(const ListBox* list, int r, int columns)
 {
     Row row;
@@ -61,6 +62,9 @@ Row rowOf(const ListBox* list, int r, int columns)
     for (int c = 0; c < columns; ++c)
         row.cells << list->Cell(r, c);
     row.checked = list->CellCheck(r, 0);
+    const ListBox::Identity identity = list->RowIdentity(r);
+    row.id = identity.id;
+    row.splitFrom = identity.from;
     return row;
 }
 
@@ -87,15 +91,14 @@ void withDescriptionBeingTyped(const ListBox* list, QList<Row>& rows, int column
         rows[edit.row].cells[column] = edit.text;
 }
 
-// Appends rows with their cells; check boxes stay off (they are set from
-// the billed words in one quiet pass afterwards).
-void appendRows(ListBox* list, const QList<Row>& rows)
+// The identities of rows, as their list keeps them.
+QList<ListBox::Identity> identitiesOf(const QList<Row>& rows)
 {
-    QList<QStringList> texts;
-    texts.reserve(rows.size());
+    QList<ListBox::Identity> out;
+    out.reserve(rows.size());
     for (const Row& r : rows)
-        texts.append(r.cells);
-    list->AddRows(texts);
+        out.append({r.id, r.splitFrom});
+    return out;
 }
 
 // The texts of rows, handed over instead of copied.
@@ -109,8 +112,15 @@ QList<QStringList> takeTexts(QList<Row>&& rows)
     return texts;
 }
 
-// Appends rows as the one above does, handing their texts over.
-void appendRows(ListBox* list, QList<Row>&& rows) { list->AddRows(takeTexts(std::move(rows))); }
+// Appends rows with their cells and identities, the texts handed over;
+// check boxes stay off (they are set from the billed words in one quiet
+// pass afterwards).
+void appendRows(ListBox* list, QList<Row>&& rows)
+{
+    const QList<ListBox::Identity> identities = identitiesOf(rows);
+    list->AddRows(takeTexts(std::move(rows)), identities);
+}
+void appendRows(ListBox* list, const QList<Row>& rows) { appendRows(list, QList<Row>(rows)); }
 
 // Refills a list with the rows of a merge, keeping with each row of the
 // window's own (fromMine) what the user does with it that its cells do not
@@ -127,7 +137,8 @@ void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& from
     for (qsizetype r = 0; r < rows.size(); ++r)
         if (rows.at(r).checked)
             billed << int(r);
-    box->ReplaceRows(takeTexts(std::move(rows)), fromMine);
+    const QList<ListBox::Identity> identities = identitiesOf(rows);
+    box->ReplaceRows(takeTexts(std::move(rows)), fromMine, identities);
     for (const int r : std::as_const(billed))
         box->CellCheck(r, 0, true);
     box->TakeUpEdit(edit, edit.row < 0 ? -1 : int(fromMine.indexOf(edit.row)));
@@ -239,6 +250,26 @@ ProjectData logWindow::projectData() const
 }
 
 // ---- saving -------------------------------------------------------------------
+
+void logWindow::giveRowIds(ProjectData& d)
+{
+    const projectfile::GivenIds given = projectfile::giveRowIds(d);
+    if (!given.any())
+        return;
+    const auto keep = [](ListBox* box, const QList<Row>& rows, const QList<qsizetype>& at) {
+        for (const qsizetype i : at)
+            if (i < box->ListCount())
+                box->RowIdentity(int(i), {rows.at(i).id, rows.at(i).splitFrom});
+    };
+    keep(listbox1, d.sessions, given.sessions);
+    keep(exBox, d.expenses, given.expenses);
+    keep(frbox, d.flatRates, given.flatRates);
+    keep(paymentBox, d.payments, given.payments);
+    // A session another copy times keeps the identity its row has here.
+    for (HeldRow& h : heldRows_)
+        if (h.index.isValid() && h.index.row() < d.sessions.size())
+            h.row.id = d.sessions.at(h.index.row()).id;
+}
 
 void logWindow::bookRunningSession(ProjectData& d) const
 {
@@ -377,8 +408,12 @@ bool logWindow::saveTheData()
 
     bool written = false;
     // The stored totals are computed as the labels are, with the same
-    // settings.
+    // settings. Every row is written with an identity of its own: one a
+    // road left without (a row added), or holding another row's, is given
+    // one here, kept in the list so that it never changes from save to
+    // save.
     ProjectData data = projectData();
+    giveRowIds(data);
     withDescriptionBeingTyped(listbox1, data.sessions, sessionCol::Description);
     withDescriptionBeingTyped(exBox, data.expenses, sessionMath::itemCol::Description);
     withDescriptionBeingTyped(frbox, data.flatRates, sessionMath::itemCol::Description);
@@ -498,18 +533,21 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             keptRows = rows(lacking) - rows(theirs);
             theirs = lacking;
         }
-        const projectfile::MergeResult merge =
+        projectfile::MergeResult merge =
             projectfile::mergeProjects(copyBase ? *copyBase : base, theirs, mine, held);
-        *conflicts = merge.conflicts;
-        if (!conflicts->isEmpty())
-            return MergeOutcome::Conflict;
+        // The merge as the file would hold it; and as this window holds it
+        // and writes it, each row with an identity of its own (a row an
+        // older release wrote has one worked out from its line, which the
+        // window's lines then hold).
+        const QStringList asFile = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
+        projectfile::giveRowIds(merge.merged);
         const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
         // With nothing of its own since it last saved, the window may still
         // hold rows the file lacks: a copy older than what it saved put in
         // its place. Those are written, never taken for the file's bytes.
         const auto fileHoldsIt = [&] {
             const QStringList file = projectfile::writeProjectLines(theirs, App::projectWriteOptions());
-            return merged == file || projectfile::differOnlyInPlacement(merged, file);
+            return asFile == file || projectfile::differOnlyInPlacement(asFile, file);
         };
         // What the file holds, shown; written again by this window only
         // with a change of its own. A row being typed that went there is
@@ -582,7 +620,8 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
             return false;
         for (qsizetype i = 0; i < m.size(); ++i)
             if (fromMine.at(i) != i || m.at(i).checked != (mine.*list).at(i).checked
-                || m.at(i).cells != (mine.*list).at(i).cells)
+                || m.at(i).cells != (mine.*list).at(i).cells || m.at(i).id != (mine.*list).at(i).id
+                || m.at(i).splitFrom != (mine.*list).at(i).splitFrom)
                 return false;
         return true;
     };

@@ -83,6 +83,9 @@ ListRow rowOf(const ListBox* list, int row)
     for (int c = 0; c < columns; ++c)
         r.cells.append(list->Cell(row, c));
     r.checked = list->CellCheck(row, 0);
+    const ListBox::Identity identity = list->RowIdentity(row);
+    r.id = identity.id;
+    r.splitFrom = identity.from;
     return r;
 }
 
