@@ -355,6 +355,114 @@ TEST_F(ProjectMergeSyncTest, ARowBilledInOneFolderWhoseChargeTheOtherChangedStay
     EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(told.billedChanged[0])) << toldText(reports[1]);
 }
 
+namespace {
+
+// The project file as a window saves it: every row with an identity of
+// its own.
+void editInWindow(const QString& path, const std::function<void(ProjectData&)>& change, const QDateTime& time)
+{
+    edit(path, [&](ProjectData& d) {
+        change(d);
+        projectfile::giveRowIds(d);
+    }, time);
+}
+
+ProjectData withIds(ProjectData d)
+{
+    projectfile::giveRowIds(d);
+    return d;
+}
+
+Row billed(Row r, bool session)
+{
+    r.checked = true;
+    r.cells[session ? int(projectfile::sessionCol::Billed) : int(projectfile::itemCol::Billed)] = "billed";
+    return r;
+}
+
+} // namespace
+
+// The desk answers Check for the sessions and expenses of "Acme - Site"
+// and synchronizes; the laptop, not synchronized since, corrects a
+// session's Start, moves it to another day, splits a two-hour session, or
+// corrects one of two receipts alike. Whichever synchronizes first, every
+// folder holds each row once and billed, with the laptop's correction, the
+// split piece billed too; what was charged otherwise is told, a split as a
+// split; nothing is in the Trash for it.
+TEST_F(ProjectMergeSyncTest, ARowCorrectedInOneFolderWhileTheOtherBilledItStaysOneRowBilledEverywhere)
+{
+    using Change = std::function<void(ProjectData&)>;
+    namespace sc = projectfile::sessionCol;
+    const struct {
+        const char* name;
+        Change laptop;
+        QStringList rows;
+        const char* told; // "" for nothing told
+    } cases[] = {
+        {"a Start corrected",
+         [](ProjectData& d) {
+             d.sessions[0].cells[sc::Start] = "9:15 AM";
+             d.sessions[0].cells[sc::Minutes] = "45";
+             d.sessions[0].cells[sc::Amount] = "37.50";
+         },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-01 at 9:00 AM ([s1]): billed in Folder %1, charged 1:00 at 50.00 (50.00), now 0:45 "
+         "at 50.00 (37.50)"},
+        {"moved to another day", [](ProjectData& d) { d.sessions[1].cells[sc::Date] = "2026-03-09"; },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-02 at 9:00 AM ([s2]): billed in Folder %1, charged 1:00 at 50.00 (50.00) on "
+         "2026-03-02, now 1:00 at 50.00 (50.00) on 2026-03-09"},
+        {"one of two receipts alike corrected", [](ProjectData& d) { d.expenses[1].cells[2] = "13.00"; },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the expense \"[p1]\" of 2026-03-11: billed in Folder %1, charged 12.00, now 13.00"},
+        {"split in two",
+         [](ProjectData& d) {
+             d.sessions[0].cells[sc::End] = "9:30 AM";
+             d.sessions[0].cells[sc::Minutes] = "30";
+             d.sessions[0].cells[sc::Amount] = "25.00";
+             Row piece = d.sessions[0];
+             piece.id = 0;
+             piece.cells[sc::Start] = "9:30 AM";
+             piece.cells[sc::End] = "10:00 AM";
+             d.sessions.insert(1, piece);
+         },
+         {"[p1]*", "[p1]*", "[s1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-01 at 9:00 AM ([s1]): split in Folder %2 into 9:00 AM-9:30 AM and 9:30 AM-10:00 "
+         "AM, both billed as charged in Folder %1 (1:00 at 50.00 (50.00))"},
+    };
+    for (const auto& c : cases)
+        for (const bool deskFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (deskFirst ? ", the desk synchronizes first" : ", the laptop first"));
+            shareSite(withIds(project({session("[s1]", 1), session("[s2]", 2)}, {expense("[p1]"), expense("[p1]")})));
+            editInWindow(m + "/" + kSite, [](ProjectData& d) {
+                for (Row& r : d.sessions)
+                    r = billed(r, true);
+                for (Row& r : d.expenses)
+                    r = billed(r, false);
+            }, at(deskFirst ? 10 : 20));
+            editInWindow(l + "/" + kSite, c.laptop, at(deskFirst ? 20 : 10));
+            const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
+            expectEverywhere({{kSite, c.rows}});
+            for (const folderSync::Report& r : reports) {
+                EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+                EXPECT_TRUE(r.unmerged.isEmpty()) << toldText(r);
+            }
+            ASSERT_EQ(reports[1].merged.size(), 1) << toldText(reports[1]);
+            const folderSync::MergedProject& told = reports[1].merged[0];
+            EXPECT_TRUE(told.kept.isEmpty()) << told.kept.join(u'\n').toStdString();
+            EXPECT_EQ(told.trashed, 0);
+            // Named by the folders of the run that merged: its own is Folder 1.
+            const int deskFolder = deskFirst ? 2 : 1;
+            ASSERT_EQ(told.billedChanged.size(), 1);
+            EXPECT_EQ(told.billedChanged[0].toStdString(),
+                      QString::fromUtf8(c.told).arg(deskFolder).arg(3 - deskFolder).toStdString());
+            // Nothing of it is charged again.
+            const ProjectData d = readProject(m + "/" + kSite);
+            EXPECT_EQ(d.storedTotals.timeCharges, "0.00");
+            EXPECT_EQ(d.storedTotals.expenses, "0.00");
+        }
+}
+
 // A year's end: the desk stores (or deletes) last year's "P0001 - Project
 // 1" and makes a new project under its name; the laptop, not synchronized
 // since, adds a late session to last year's project, or only moves its

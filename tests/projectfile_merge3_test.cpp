@@ -2227,3 +2227,50 @@ TEST(ProjectMerge3, ARowKnownByItsIdentityIsThatRowWhateverWasCorrectedInIt)
         }
     }
 }
+
+// A charge is compared by its values: "120" and "120.00" are one amount,
+// "2026-12-12" and "12/12/2026" one date, "60" and "60.00" one rate; a
+// session billed on one side whose amount the other wrote in another form
+// is no charge changed, never told.
+TEST(ProjectMerge3, ChargesCompareByTheirValuesNotTheirTexts)
+{
+    const struct {
+        const char* what;
+        int column;
+        const char *billedAs, *writtenAs;
+        bool same;
+    } cases[] = {
+        {"an amount without its cents", sessionCol::Amount, "120.00", "120", true},
+        {"an amount with a currency", sessionCol::Amount, "120.00", "$120.00", true},
+        {"a rate without its cents", sessionCol::Rate, "60.00", "60", true},
+        {"a date in another form", sessionCol::Date, "2026-12-12", "12/12/2026", true},
+        {"another amount", sessionCol::Amount, "120.00", "120.50", false},
+        {"another date", sessionCol::Date, "2026-12-12", "2026-12-13", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Row billed = session("2026-12-12", "Design", "120", "120.00");
+        billed.cells[sessionCol::Rate] = QStringLiteral("60.00");
+        billed.cells[c.column] = QString::fromLatin1(c.billedAs);
+        Row written = billed;
+        written.cells[c.column] = QString::fromLatin1(c.writtenAs);
+        EXPECT_EQ(chargedForm(RowList::Sessions, billed, "60.00") == chargedForm(RowList::Sessions, written, "60.00"),
+                  c.same);
+
+        // Through the merge: billed here, written otherwise there.
+        ProjectData base = withIds(baseProject());
+        base.sessions = {billed};
+        base.sessions[0].id = 7;
+        ProjectData here = base, there = base;
+        here.sessions[0] = billedRow(here.sessions[0]);
+        there.sessions[0].cells[c.column] = QString::fromLatin1(c.writtenAs);
+        const MergeResult r = mergeProjects(base, there, here);
+        ASSERT_EQ(r.merged.sessions.size(), 1);
+        EXPECT_TRUE(r.merged.sessions[0].checked);
+        EXPECT_EQ(r.billedChanged.isEmpty(), c.same) << r.billedChanged.join(u';').toStdString();
+        // What is told keeps the texts as the user sees them.
+        if (!c.same)
+            EXPECT_TRUE(r.billedChanged.value(0).contains(QString::fromLatin1(c.writtenAs)))
+                << r.billedChanged.join(u';').toStdString();
+    }
+}

@@ -301,6 +301,10 @@ protected:
         InvoiceWindow2* invoice;
     };
     DeskInvoice deskInvoiceOfSessionAndExpense();
+    // "Acme - Site" with its "Design" session and "Fonts" expense unbilled,
+    // made anew at 10:00 and open on the desk and the laptop, nothing told
+    // yet.
+    std::pair<logWindow*, logWindow*> sessionAndExpenseOpenOnBoth();
 
     // The project made and open on both computers, nothing told yet.
     std::pair<logWindow*, logWindow*> openOnBoth()
@@ -734,7 +738,7 @@ void writeProjectWithExpense(const QString& path, bool billed)
     ASSERT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d, App::projectWriteOptions())));
 }
 
-TwoComputersOneProject::DeskInvoice TwoComputersOneProject::deskInvoiceOfSessionAndExpense()
+std::pair<logWindow*, logWindow*> TwoComputersOneProject::sessionAndExpenseOpenOnBoth()
 {
     startAgain(QTime(10, 0));
     makeProject();
@@ -742,6 +746,13 @@ TwoComputersOneProject::DeskInvoice TwoComputersOneProject::deskInvoiceOfSession
     logWindow* desk = openOn(kDesk);
     logWindow* laptop = openOn(kLaptop);
     services().messages.clear();
+    services().messageDetails.clear();
+    return {desk, laptop};
+}
+
+TwoComputersOneProject::DeskInvoice TwoComputersOneProject::deskInvoiceOfSessionAndExpense()
+{
+    const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
     on(kDesk);
     InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
     EXPECT_NE(invoice, nullptr);
@@ -3517,13 +3528,7 @@ TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnThe
     for (const Case& c : cases)
         for (const bool tickFirst : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (tickFirst ? ", the tick saved first" : ", the correction saved first"));
-            startAgain(QTime(10, 0));
-            makeProject();
-            writeProjectWithExpense(pathOf(kSite), false);
-            logWindow* desk = openOn(kDesk);
-            logWindow* laptop = openOn(kLaptop);
-            services().messages.clear();
-            services().messageDetails.clear();
+            const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
             services().answers.clear();
             const int date = c.session ? int(col::Date) : int(sessionMath::itemCol::Date);
             const int description = c.session ? int(col::Description) : int(sessionMath::itemCol::Description);
@@ -6324,4 +6329,358 @@ TEST_F(TwoComputersOneProject, AWindowFollowingItsProjectRenamedElsewhereTellsWh
     EXPECT_EQ(read(lastYear).expenses.size(), 1);
     EXPECT_TRUE(read(quay).expenses.isEmpty());
     EXPECT_EQ(read(quay).rate, QStringLiteral("75.00"));
+}
+
+// ---- a row known by its identity ---------------------------------------------------------
+
+namespace {
+
+// A cell typed into and left, as the user leaves it.
+void typeInto(logWindow* w, platform::ListBox* list, int row, int column, const QString& text)
+{
+    list->Cell(row, column, text);
+    if (list == w->listbox1)
+        w->listbox1_CellLostFocus(row, column);
+    else if (list == w->exBox)
+        w->exBox_CellLostFocus(row, column);
+}
+
+// "Design" (9:00 to 10:00 AM of 12-12) re-timed as a user re-times it:
+// its Start typed anew, moved half an hour later, or to another day.
+enum class Retimed { Start, HalfAnHourLater, AnotherDay };
+void retime(logWindow* w, Retimed how, const QString& start, const QString& day)
+{
+    switch (how) {
+    case Retimed::Start:
+        typeInto(w, w->listbox1, 0, col::Start, start);
+        break;
+    case Retimed::HalfAnHourLater:
+        typeInto(w, w->listbox1, 0, col::End, QStringLiteral("10:30 AM"));
+        typeInto(w, w->listbox1, 0, col::Start, QStringLiteral("9:30 AM"));
+        break;
+    case Retimed::AnotherDay:
+        typeInto(w, w->listbox1, 0, col::Date, day);
+        break;
+    }
+}
+
+// The desk's work and the laptop's, the desk's first or the laptop's.
+void inOrder(bool deskFirst, const std::function<void()>& desk, const std::function<void()>& laptop)
+{
+    (deskFirst ? desk : laptop)();
+    (deskFirst ? laptop : desk)();
+}
+
+// What the sessions and expenses of the project charge unbilled.
+double unbilledCharges(const projectfile::ProjectData& d)
+{
+    double sum = 0;
+    for (const projectfile::Row& r : d.sessions)
+        if (!r.checked)
+            sum += r.cells[col::Amount].toDouble();
+    for (const projectfile::Row& r : d.expenses)
+        if (!r.checked)
+            sum += r.cells[sessionMath::itemCol::Amount].toDouble();
+    return sum;
+}
+
+} // namespace
+
+// The desk bills "Design" and "Fonts" (or types their descriptions) while
+// the laptop, which has not taken that in, corrects the session's Start,
+// moves it half an hour or to another day, or corrects the expense's date
+// and amount. Whichever saves first, the project stays one: each row once,
+// billed with the correction, and where the charge changed, the computer
+// that saves last is told what was charged and what it is now. Never a
+// version kept apart.
+TEST_F(TwoComputersOneProject, ARowCorrectedOnOneComputerWhileTheOtherBilledItStaysOneRowWhicheverSavesFirst)
+{
+    enum Correction { Start, HalfAnHourLater, AnotherDay, ExpenseDateAndAmount };
+    const struct {
+        const char* name;
+        Correction correction;
+        const char* told; // the charge as told, "" where it is the same
+    } corrections[] = {
+        {"the session's Start", Start, "charged 1:00 at 60.00 (60.00), now 0:45 at 60.00 (45.00)"},
+        {"the session half an hour later", HalfAnHourLater, ""},
+        {"the session on another day", AnotherDay,
+         "charged 1:00 at 60.00 (60.00) on 2026-12-12, now 1:00 at 60.00 (60.00) on 2026-12-11"},
+        {"the expense's date and amount", ExpenseDateAndAmount,
+         "charged 20.00 on 2026-12-12, now 25.00 on 2026-12-11"},
+    };
+    for (const bool ticks : {true, false})
+        for (const auto& c : corrections)
+            for (const bool deskFirst : {true, false}) {
+                SCOPED_TRACE(std::string(ticks ? "the desk bills them" : "the desk describes them") + ", the laptop "
+                             + c.name + (deskFirst ? ", the desk saves first" : ", the laptop saves first"));
+                const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
+                const auto deskWorks = [&] {
+                    on(kDesk);
+                    if (ticks) {
+                        desk->listbox1->CellCheck(0, 0, true);
+                        desk->exBox->CellCheck(0, 0, true);
+                    } else {
+                        typeInto(desk, desk->listbox1, 0, col::Description, QStringLiteral("Design (logo)"));
+                        typeInto(desk, desk->exBox, 0, sessionMath::itemCol::Description, QStringLiteral("Fonts (two)"));
+                    }
+                    ASSERT_TRUE(desk->saveTheData());
+                };
+                const auto laptopWorks = [&] {
+                    on(kLaptop);
+                    if (c.correction == ExpenseDateAndAmount) {
+                        typeInto(laptop, laptop->exBox, 0, sessionMath::itemCol::Date, QStringLiteral("2026-12-11"));
+                        typeInto(laptop, laptop->exBox, 0, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+                    } else {
+                        retime(laptop, c.correction == Start ? Retimed::Start
+                                       : c.correction == HalfAnHourLater ? Retimed::HalfAnHourLater
+                                                                          : Retimed::AnotherDay,
+                               QStringLiteral("9:15 AM"), QStringLiteral("2026-12-11"));
+                    }
+                    ASSERT_TRUE(laptop->saveTheData());
+                };
+                inOrder(deskFirst, deskWorks, laptopWorks);
+                EXPECT_EQ(listed(), QStringList{kSite});
+                const projectfile::ProjectData d = read();
+                ASSERT_EQ(d.sessions.size(), 1);
+                ASSERT_EQ(d.expenses.size(), 1);
+                const projectfile::Row &s = d.sessions.first(), &e = d.expenses.first();
+                EXPECT_EQ(s.checked, ticks);
+                EXPECT_EQ(e.checked, ticks);
+                EXPECT_EQ(s.cells[col::Start], c.correction == Start             ? QStringLiteral("9:15 AM")
+                                               : c.correction == HalfAnHourLater ? QStringLiteral("9:30 AM")
+                                                                                  : QStringLiteral("9:00 AM"));
+                EXPECT_EQ(s.cells[col::Date],
+                          c.correction == AnotherDay ? QStringLiteral("2026-12-11") : QStringLiteral("2026-12-12"));
+                EXPECT_EQ(e.cells[sessionMath::itemCol::Amount],
+                          c.correction == ExpenseDateAndAmount ? QStringLiteral("25.00") : QStringLiteral("20.00"));
+                EXPECT_EQ(s.cells[col::Description],
+                          ticks ? QStringLiteral("Design") : QStringLiteral("Design (logo)"));
+                const bool told = ticks && *c.told;
+                ASSERT_EQ(services().messages.size(), told ? 1 : 0) << services().messages.join(u'\n').toStdString();
+                if (told) {
+                    EXPECT_TRUE(services().messageDetails.first().contains(
+                        QStringLiteral("billed %1, %2").arg(deskFirst ? "elsewhere" : "here", c.told)))
+                        << services().messageDetails.first().toStdString();
+                    EXPECT_FALSE(services().messageDetails.first().contains(QStringLiteral("removed")));
+                }
+                // Both take it in, and neither writes it otherwise.
+                on(kDesk);
+                desk->AutoSaveTimer_Action();
+                on(kLaptop);
+                laptop->AutoSaveTimer_Action();
+                EXPECT_EQ(listed(), QStringList{kSite});
+                for (logWindow* w : {desk, laptop}) {
+                    ASSERT_EQ(w->listbox1->ListCount(), 1);
+                    EXPECT_EQ(w->listbox1->CellCheck(0, 0), ticks);
+                    EXPECT_EQ(w->listbox1->Cell(0, col::Start), s.cells[col::Start]);
+                }
+                // Billed, nothing of them is charged again.
+                if (ticks)
+                    EXPECT_EQ(unbilledCharges(read()), 0.0);
+            }
+}
+
+// Two receipts alike, Parking 5.00 of one day: the desk bills both while
+// the laptop corrects one to 6.00. Whichever saves first, both stay, both
+// billed, one at 6.00, told as a charge changed; the next invoice charges
+// neither again.
+TEST_F(TwoComputersOneProject, OfTwoReceiptsAlikeOneCorrectedWhileTheOtherComputerBilledBothStayBilledOnce)
+{
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "the desk saves first" : "the laptop saves first");
+        startAgain(QTime(10, 0));
+        makeProject();
+        {
+            projectfile::ProjectData d = read();
+            for (int i = 0; i < 2; ++i)
+                d.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-12"), QStringLiteral("Parking"),
+                                                     QStringLiteral("5.00"), QStringLiteral("0"));
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        services().messageDetails.clear();
+        const auto deskWorks = [&] {
+            on(kDesk);
+            desk->exBox->CellCheck(0, 0, true);
+            desk->exBox->CellCheck(1, 0, true);
+            ASSERT_TRUE(desk->saveTheData());
+        };
+        const auto laptopWorks = [&] {
+            on(kLaptop);
+            typeInto(laptop, laptop->exBox, 1, sessionMath::itemCol::Amount, QStringLiteral("6.00"));
+            ASSERT_TRUE(laptop->saveTheData());
+        };
+        inOrder(deskFirst, deskWorks, laptopWorks);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(sortedItems(d.expenses), std::string("Parking 5.00; Parking 6.00"));
+        for (const projectfile::Row& r : d.expenses)
+            EXPECT_TRUE(r.checked);
+        EXPECT_EQ(d.storedTotals.expenses, QStringLiteral("0.00"));
+        ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services().messageDetails.first().contains(
+            QStringLiteral("the expense \"Parking\" of 2026-12-12: billed %1, charged 5.00, now 6.00")
+                .arg(deskFirst ? "elsewhere" : "here")))
+            << services().messageDetails.first().toStdString();
+    }
+}
+
+// The desk deletes "Design" by mistake; before it undoes, the laptop
+// corrects its Start, moves it half an hour or to another day, and saves.
+// Undo Delete knows the row the laptop kept for the one deleted, however it
+// was re-timed: the project holds it once, as the laptop left it, and the
+// desk is told; never one hour booked as two. Where the laptop's file is
+// still being written as Undo comes, the desk waits for it, keeps nothing
+// apart, and its next save merges the row once.
+TEST_F(TwoComputersOneProject, UndoDeleteKnowsTheRowTheOtherComputerReTimedForTheOneDeleted)
+{
+    Globals::gShowDelWarning = false;
+    for (const bool cutShort : {false, true})
+        for (const Retimed laptopDoes : {Retimed::Start, Retimed::HalfAnHourLater, Retimed::AnotherDay}) {
+            SCOPED_TRACE(std::string(laptopDoes == Retimed::Start             ? "its Start corrected"
+                                     : laptopDoes == Retimed::HalfAnHourLater ? "half an hour later"
+                                                                              : "on another day")
+                         + (cutShort ? ", the laptop's file still being written at the Undo" : ""));
+            startAgain(QTime(10, 0));
+            makeProject();
+            logWindow* desk = openOn(kDesk);
+            logWindow* laptop = openOn(kLaptop);
+            on(kDesk);
+            desk->PagePanel1->setValue(projectform::SessionsPage);
+            desk->listbox1->ListIndex(0);
+            desk->deleteSelectedRows();
+            ASSERT_EQ(desk->listbox1->ListCount(), 0);
+
+            on(kLaptop);
+            retime(laptop, laptopDoes, QStringLiteral("8:30 AM"), QStringLiteral("2026-12-10"));
+            ASSERT_TRUE(laptop->saveTheData());
+            const QByteArray whole = testsupport::readFile(pathOf(kSite));
+            if (cutShort) {
+                const QStringList lines = platform::readLines(pathOf(kSite));
+                ASSERT_TRUE(platform::writeLines(pathOf(kSite), lines.mid(0, lines.size() - 10)));
+            }
+
+            on(kDesk);
+            services().messages.clear();
+            services().messageDetails.clear();
+            desk->EditUndo_Action();
+            EXPECT_EQ(listed(), QStringList{kSite});
+            ASSERT_EQ(desk->listbox1->ListCount(), 1);
+            if (!cutShort) {
+                ASSERT_EQ(services().messages.size(), 2) << services().messages.join(u'\n').toStdString();
+                EXPECT_EQ(services().messages.last(),
+                          QStringLiteral("The session of 2026-12-12 at 9:00 AM (Design) is in the project still: "
+                                         "another computer kept it."));
+            } else {
+                // The copy comes whole; the desk's next save merges.
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+                testsupport::writeFile(pathOf(kSite), whole);
+                ASSERT_TRUE(desk->saveTheData());
+            }
+            on(kLaptop);
+            laptop->AutoSaveTimer_Action();
+            on(kDesk);
+            desk->AutoSaveTimer_Action();
+            EXPECT_EQ(listed(), QStringList{kSite});
+            const projectfile::ProjectData d = read();
+            ASSERT_EQ(d.sessions.size(), 1);
+            EXPECT_EQ(minutesBooked(), laptopDoes == Retimed::Start ? 90 : 60);
+            for (logWindow* w : {desk, laptop})
+                EXPECT_EQ(w->listbox1->ListCount(), 1);
+        }
+}
+
+// An idle window never takes its own project for another: the laptop
+// re-dates the only session the desk's window saw and corrects the rate, in
+// one save; the desk's window takes the file in at its tick, and a note
+// typed there afterwards goes into the one project, rows never twice.
+TEST_F(TwoComputersOneProject, AnIdleWindowKnowsItsProjectByItsRowsWhateverWasCorrectedInThem)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the session deleted and another timed" : "the session re-dated");
+        startAgain(QTime(10, 0));
+        makeProject();
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        on(kLaptop);
+        typeInto(laptop, laptop->listbox1, 0, col::Date, QStringLiteral("2026-12-10"));
+        laptop->Editfield1_GotFocus();
+        laptop->Editfield1->setText(QStringLiteral("65.00"));
+        services().answers.enqueue(0); // Apply
+        laptop->Editfield1_LostFocus();
+        if (deleted)
+            addHalfHour(laptop, QStringLiteral("Timed on the laptop"));
+        ASSERT_TRUE(laptop->saveTheData());
+        services().messages.clear();
+        services().messageDetails.clear();
+
+        on(kDesk);
+        desk->AutoSaveTimer_Action();
+        EXPECT_EQ(desk->Editfield1->text(), QStringLiteral("65.00"));
+        desk->notesFld->setPlainText(QStringLiteral("Noted on the desk"));
+        ASSERT_TRUE(desk->saveTheData());
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(d.sessions.size(), deleted ? 2 : 1);
+        EXPECT_EQ(d.notes, QStringLiteral("Noted on the desk"));
+        EXPECT_EQ(d.sessions.first().cells[col::Date], QStringLiteral("2026-12-10"));
+    }
+}
+
+// The desk bills "Design", 9:00 to 11:00, while the laptop splits it into
+// 9:00 to 10:00 and 10:00 to 11:00 (the End corrected, the rest added as a
+// session of its own). Whichever saves first, both pieces stay billed, told
+// as the split, never as an overcharge, and the next invoice charges
+// neither hour again.
+TEST_F(TwoComputersOneProject, ASessionBilledOnOneComputerAndSplitOnTheOtherKeepsBothPiecesBilled)
+{
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "the desk saves first" : "the laptop saves first");
+        startAgain(QTime(12, 0));
+        writeProject(QStringLiteral("60.00"), QStringLiteral("2026-12-12"), QStringLiteral("9:00 AM"), 2,
+                     QStringLiteral("Design"));
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        services().messageDetails.clear();
+        const auto deskWorks = [&] {
+            on(kDesk);
+            desk->listbox1->CellCheck(0, 0, true);
+            ASSERT_TRUE(desk->saveTheData());
+        };
+        const auto laptopWorks = [&] {
+            on(kLaptop);
+            typeInto(laptop, laptop->listbox1, 0, col::End, QStringLiteral("10:00 AM"));
+            laptop->SessionAddSession_Action();
+            ASSERT_EQ(laptop->listbox1->ListCount(), 2);
+            typeInto(laptop, laptop->listbox1, 1, col::Date, QStringLiteral("2026-12-12"));
+            typeInto(laptop, laptop->listbox1, 1, col::Start, QStringLiteral("10:00 AM"));
+            typeInto(laptop, laptop->listbox1, 1, col::End, QStringLiteral("11:00 AM"));
+            laptop->listbox1->Cell(1, col::Description, QStringLiteral("Design"));
+            ASSERT_TRUE(laptop->saveTheData());
+        };
+        inOrder(deskFirst, deskWorks, laptopWorks);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        const projectfile::ProjectData d = read();
+        ASSERT_EQ(d.sessions.size(), 2);
+        for (const projectfile::Row& r : d.sessions) {
+            EXPECT_TRUE(r.checked) << r.cells.join(u'|').toStdString();
+            EXPECT_EQ(r.cells[col::Minutes], QStringLiteral("60"));
+        }
+        EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("0.00"));
+        ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services().messageDetails.first().contains(
+            QStringLiteral("the session of 2026-12-12 at 9:00 AM (Design): split %1 into 9:00 AM-10:00 AM and 10:00 "
+                           "AM-11:00 AM, both billed as charged %2 (2:00 at 60.00 (120.00))")
+                .arg(deskFirst ? "here" : "elsewhere", deskFirst ? "elsewhere" : "here")))
+            << services().messageDetails.first().toStdString();
+        EXPECT_FALSE(services().messageDetails.first().contains(QStringLiteral("now 1:00")));
+        on(kDesk);
+        desk->AutoSaveTimer_Action();
+        EXPECT_EQ(desk->listbox1->ListCount(), 2);
+        EXPECT_TRUE(desk->listbox1->CellCheck(0, 0) && desk->listbox1->CellCheck(1, 0));
+    }
 }

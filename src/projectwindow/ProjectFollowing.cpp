@@ -11,6 +11,7 @@
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
+#include "projectfile/ProjectValues.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -350,6 +351,13 @@ bool ProjectFollowing::catchUp()
     const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, w_.windowTitle());
     if (place.isEmpty() || place != w_.savedPath_ || !w_.fileChangedSinceSeen(place))
         return true;
+    // A file that does not read whole now (a copy still under way, a write
+    // cut short) is waited for: nothing can be taken in from it yet, and
+    // the window keeps what it holds until a later look or save finds it
+    // whole, never keeping its version apart for it here.
+    if (platform::itemInfo(place).kind == platform::ItemKind::File
+        && projectfile::wholenessOf(place).value_or(projectfile::Wholeness::Cut) == projectfile::Wholeness::Cut)
+        return true;
     return w_.saveTheData();
 }
 
@@ -414,7 +422,9 @@ std::optional<bool> ProjectFollowing::saveWhereTheProjectIs(const QStringList& l
         if (w_.savedLines_.isEmpty()) {
             if (outcome == platform::WriteOver::Gone)
                 return askGone(place, error, true);
-            return kept({}, KeptBecause::Conflict);
+            return kept({QStringLiteral("a file this window never read or wrote, so that there is no version of "
+                                        "it to merge from")},
+                        KeptBecause::Conflict);
         }
         // Whether the window holds a change of its own since it last wrote or
         // found its file (where the windows stand is no change of the project's).
@@ -1111,7 +1121,7 @@ bool ProjectFollowing::keepOwnVersion(const QStringList& windowLines, const QStr
         const QString differs =
             conflicts.isEmpty()
                 ? QString()
-                : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
+                : QStringLiteral("\n\nIt could not be merged with %1.").arg(conflicts.join(QStringLiteral(", ")));
         became = QStringLiteral("was changed on disk since this window opened or saved it");
         detail = QStringLiteral("Another copy of Hourvane, another computer sharing the data folder or a synchronization "
                                 "service changed it. So that neither version is lost, \"%1\" keeps the version on "

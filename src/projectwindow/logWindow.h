@@ -557,9 +557,11 @@ public:
     // stay, and a row being typed that went there waits for the typing to
     // end), one with changes of its own merges as its saves do. A file as
     // the window last saw it costs a look at its stamp, never a reading.
-    // Run at the autosave timer's tick, as the window comes to the front
-    // and before an invoice, a report, a print or an export is made from
-    // it. True unless a save failed.
+    // A file that does not read whole (a copy still under way) is waited
+    // for: nothing is taken in or written until a later look finds it
+    // whole. Run at the autosave timer's tick, as the window comes to the
+    // front, before an invoice, a report, a print or an export is made
+    // from it and before Undo Delete. True unless a save failed.
     bool catchUpWithFile();
     // A caller that tells the user itself where a version was kept (the
     // manager's Delete and Store) holds the window's own notice; the file

@@ -282,7 +282,8 @@ bool Run::mergeProject(const Item& it)
             .replace(QStringLiteral("\" elsewhere"), QStringLiteral("\" in Folder %1").arg(theirs + 1));
     QStringList billed = merge.billedChanged;
     for (QString& row : billed)
-        for (const QString& what : {QStringLiteral(": billed "), QStringLiteral(" given to the sessions ")})
+        for (const QString& what : {QStringLiteral(": billed "), QStringLiteral(" given to the sessions "),
+                                    QStringLiteral(": split "), QStringLiteral(" as charged ")})
             row.replace(what + QStringLiteral("here"), what + QStringLiteral("in Folder %1").arg(mine + 1))
                 .replace(what + QStringLiteral("elsewhere"), what + QStringLiteral("in Folder %1").arg(theirs + 1));
     if (copyOver(merged, mine, overruled) && report.failed.size() == failed)
