@@ -835,14 +835,16 @@ TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
 }
 
 // Two or three computers and a stick: each computer times sessions, edits
-// notes, checks invoices (bills a project's sessions), renames, stores,
+// notes, corrects sessions' Starts, dates and amounts, splits sessions in
+// two, checks invoices (bills a project's sessions), renames, stores,
 // merges and makes projects, and synchronizes with the stick, in random
-// order; then each synchronizes until all agree. In every folder each row
-// stands once; every row is in a project, or stored away with its
-// project; every billed row is billed; and a row that is only in the
-// Trash, or a billed mark that went, belongs to a project whose versions
-// both folders changed in the same values, which the run told.
-// HV_SYNC_MERGE_ROUNDS runs more rounds (from HV_SYNC_MERGE_FIRST).
+// order, saving as its windows save; then each synchronizes until all
+// agree. In every folder each row stands once; every row is in a project,
+// or stored away with its project; every billed row is billed; and a row
+// that is only in the Trash, or a billed mark that went, belongs to a
+// project that could not be merged (no earlier run to merge from), which
+// the run told. HV_SYNC_MERGE_ROUNDS runs more rounds (from
+// HV_SYNC_MERGE_FIRST).
 TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnce)
 {
     const int rounds = qEnvironmentVariableIsSet("HV_SYNC_MERGE_ROUNDS")
@@ -936,14 +938,54 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                     freed << n;
             if (!freed.isEmpty() && pick(2))
                 freeName = freed[pick(int(freed.size()))];
-            const int roll = pick(20);
+            const int roll = pick(24);
             if (roll < 6) {
                 runOf(c);
             } else if (roll < 10 && !any.isEmpty()) { // a session timed
-                edit(path, [&](ProjectData& d) { d.sessions << newRow(any, pick(28)); }, at(++minute));
+                editInWindow(path, [&](ProjectData& d) { d.sessions << newRow(any, pick(28)); }, at(++minute));
                 done << QStringLiteral("time in %1 on %2").arg(any).arg(c);
+            } else if (roll >= 20 && roll < 23 && !any.isEmpty()) { // a session corrected
+                editInWindow(path, [&](ProjectData& d) {
+                    if (d.sessions.isEmpty())
+                        return;
+                    Row& r = d.sessions[pick(int(d.sessions.size()))];
+                    namespace sc = projectfile::sessionCol;
+                    if (roll == 20) { // its Start, and so its length and amount
+                        r.cells[sc::Start] = pick(2) ? "8:30 AM" : "9:15 AM";
+                        r.cells[sc::Minutes] = r.cells[sc::Start] == "8:30 AM" ? "90" : "45";
+                        r.cells[sc::Amount] = r.cells[sc::Start] == "8:30 AM" ? "75.00" : "37.50";
+                    } else if (roll == 21) { // to another day
+                        r.cells[sc::Date] = QStringLiteral("2026-04-%1").arg(1 + pick(28), 2, 10, QChar('0'));
+                    } else { // its amount
+                        r.cells[sc::Amount] = QStringLiteral("%1.00").arg(40 + pick(20));
+                    }
+                    done << QStringLiteral("correct %1 in %2 on %3 (%4)")
+                                .arg(r.cells[sc::Description], any)
+                                .arg(c)
+                                .arg(roll);
+                }, at(++minute));
+            } else if (roll == 23 && !any.isEmpty()) { // a session split in two
+                editInWindow(path, [&](ProjectData& d) {
+                    namespace sc = projectfile::sessionCol;
+                    if (d.sessions.isEmpty())
+                        return;
+                    const qsizetype at = pick(int(d.sessions.size()));
+                    Row& r = d.sessions[at];
+                    if (r.cells[sc::Start] != "9:00 AM" || r.cells[sc::End] != "10:00 AM" || r.checked)
+                        return;
+                    Row piece = newRow(any, 0);
+                    piece.cells[sc::Date] = r.cells[sc::Date];
+                    piece.cells[sc::Start] = r.cells[sc::End] = "9:30 AM";
+                    piece.cells[sc::End] = "10:00 AM";
+                    piece.cells[sc::Minutes] = r.cells[sc::Minutes] = "30";
+                    piece.cells[sc::Amount] = r.cells[sc::Amount] = "25.00";
+                    done << QStringLiteral("split %1 into %2 in %3 on %4")
+                                .arg(r.cells[sc::Description], piece.cells[sc::Description], any)
+                                .arg(c);
+                    d.sessions.insert(at + 1, piece);
+                }, at(++minute));
             } else if (roll < 12 && !any.isEmpty()) { // Check: every session billed
-                edit(path, [&](ProjectData& d) {
+                editInWindow(path, [&](ProjectData& d) {
                     for (Row& r : d.sessions) {
                         r.checked = true;
                         r.cells[projectfile::sessionCol::Billed] = "billed";
@@ -952,7 +994,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 }, at(++minute));
                 done << QStringLiteral("check %1 on %2").arg(any).arg(c);
             } else if (roll < 14 && !any.isEmpty()) { // a note typed
-                edit(path, [&](ProjectData& d) {
+                editInWindow(path, [&](ProjectData& d) {
                     if (!d.sessions.isEmpty())
                         d.sessions[pick(int(d.sessions.size()))].cells[projectfile::sessionCol::Notes] =
                             QStringLiteral("note %1").arg(minute);
@@ -988,7 +1030,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 ASSERT_TRUE(out.merged) << qPrintable(out.problem);
                 gone[c] << source;
                 done << QStringLiteral("merge %1 into %2 on %3").arg(source, target).arg(c);
-            } else if (roll >= 18 && !projects.contains(freeName)) {
+            } else if (roll >= 18 && roll < 20 && !projects.contains(freeName)) {
                 witness.recording({folder}, [&] {
                     makeProject(folder, freeName, project({newRow(freeName, pick(28))}), at(++minute));
                 });

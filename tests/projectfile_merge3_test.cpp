@@ -7,6 +7,8 @@
 // holds, told. A billed mark goes with the charge it was given on. Where
 // the windows stood is never a difference.
 
+#include "TestSupport.h"
+
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
 
@@ -2273,4 +2275,49 @@ TEST(ProjectMerge3, ChargesCompareByTheirValuesNotTheirTexts)
             EXPECT_TRUE(r.billedChanged.value(0).contains(QString::fromLatin1(c.writtenAs)))
                 << r.billedChanged.join(u';').toStdString();
     }
+}
+
+// A file an older release wrote over a newer one holds no identities (its
+// writer drops them): its rows are matched by what they hold, as before
+// rows had identities, and nothing is lost or doubled; the rows this side
+// holds keep their identities.
+TEST(ProjectMerge3, AFileAnOlderReleaseWroteOverANewerOneLosesNothingAndMerges)
+{
+    ProjectData base = baseProject();
+    base.sessions << session("2026-12-03", "Review", "30", "30.00");
+    base = withIds(base);
+    const auto withoutIds = [](ProjectData d) {
+        for (QList<Row>* list : {&d.sessions, &d.expenses, &d.flatRates, &d.payments})
+            for (Row& r : *list)
+                r.id = 0;
+        // As read back from the lines it wrote.
+        return readProjectLines(writeProjectLines(d), ReadOptions());
+    };
+    // There (the older release): the first session billed, the expense
+    // removed, a payment added. Here: the second session's description
+    // typed, a session added.
+    ProjectData there = base, here = base;
+    there.sessions[0] = billedRow(there.sessions[0]);
+    there.expenses.clear();
+    there.payments << payment("2026-12-13", "70.00");
+    there = withoutIds(there);
+    here.sessions[1].cells[sessionCol::Description] = QStringLiteral("Build v2");
+    here.sessions << session("2026-12-13", "Timed here", "30", "30.00");
+    here.sessions.last().id = 0x999;
+    const MergeResult r = mergeProjects(base, there, here);
+    EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+    ProjectData expected = here;
+    expected.sessions[0] = billedRow(expected.sessions[0]);
+    expected.expenses.clear();
+    expected.payments << payment("2026-12-13", "70.00");
+    QStringList got = rowLines(r.merged), want = rowLines(expected);
+    got.sort();
+    want.sort();
+    EXPECT_EQ(testsupport::withoutRowIdentities(got).join(u'\n').toStdString(),
+              testsupport::withoutRowIdentities(want).join(u'\n').toStdString());
+    // The rows this side holds keep their identities.
+    QList<quint64> ids;
+    for (const Row& row : r.merged.sessions)
+        ids << row.id;
+    EXPECT_EQ(ids, (QList<quint64>{here.sessions[0].id, here.sessions[1].id, here.sessions[2].id, 0x999u}));
 }

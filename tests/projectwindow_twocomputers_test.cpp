@@ -306,6 +306,17 @@ protected:
     // yet.
     std::pair<logWindow*, logWindow*> sessionAndExpenseOpenOnBoth();
 
+    // Each saves and looks at the file, twice round, the laptop first.
+    void bothSaveAndLookTwice(logWindow* desk, logWindow* laptop)
+    {
+        for (int twice = 0; twice < 2; ++twice)
+            for (const auto& [c, w] : {std::pair{kLaptop, laptop}, std::pair{kDesk, desk}}) {
+                on(c);
+                ASSERT_TRUE(w->saveTheData());
+                w->AutoSaveTimer_Action();
+            }
+    }
+
     // The project made and open on both computers, nothing told yet.
     std::pair<logWindow*, logWindow*> openOnBoth()
     {
@@ -3363,6 +3374,25 @@ void clickInto(QWidget* w)
     QApplication::sendEvent(w, &activate);
 }
 
+// What a window's user does next as the roll (0 to 3) falls: saves, the
+// autosave timer ticks, the window is clicked into, or nothing.
+void pressOn(logWindow* w, int roll)
+{
+    switch (roll) {
+    case 0:
+        ASSERT_TRUE(w->saveTheData());
+        break;
+    case 1:
+        w->AutoSaveTimer_Action();
+        break;
+    case 2:
+        clickInto(w);
+        break;
+    default:
+        break;
+    }
+}
+
 QStringList expenseTexts(const QList<projectfile::Row>& rows)
 {
     QStringList out;
@@ -4226,21 +4256,7 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
         QMap<int, QString> wentOut; // as it last went out
         int deleted = 0;           // the row the desk deleted and has not taken back yet
         QStringList notesTyped{QString()};
-        const auto pressOn = [&](logWindow* w) {
-            switch (pick(0, 3)) {
-            case 0:
-                ASSERT_TRUE(w->saveTheData());
-                break;
-            case 1:
-                w->AutoSaveTimer_Action();
-                break;
-            case 2:
-                clickInto(w);
-                break;
-            default:
-                break;
-            }
-        };
+        const auto pressOn = [&](logWindow* w) { ::pressOn(w, pick(0, 3)); };
         const auto typeNotes = [&](logWindow* w, const QString& who) {
             notesTyped << QStringLiteral("Notes %1 %2").arg(who).arg(++made);
             w->notesFld->setPlainText(notesTyped.last());
@@ -4452,13 +4468,9 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
         }
         if (deleted != 0)
             undo();
-        // Each saves and looks at the file, twice round.
-        for (int twice = 0; twice < 2; ++twice)
-            for (const auto& [c, w] : {std::pair{kLaptop, laptop}, std::pair{kDesk, desk}}) {
-                on(c);
-                ASSERT_TRUE(w->saveTheData());
-                w->AutoSaveTimer_Action();
-            }
+        bothSaveAndLookTwice(desk, laptop);
+        if (::testing::Test::HasFatalFailure())
+            return;
         ASSERT_EQ(listed(), QStringList{kSite}) << services().messages.join(u'\n').toStdString() << "\n"
                                                 << services().messageDetails.join(u'\n').toStdString();
         const projectfile::ProjectData d = read();
@@ -6682,5 +6694,337 @@ TEST_F(TwoComputersOneProject, ASessionBilledOnOneComputerAndSplitOnTheOtherKeep
         desk->AutoSaveTimer_Action();
         EXPECT_EQ(desk->listbox1->ListCount(), 2);
         EXPECT_TRUE(desk->listbox1->CellCheck(0, 0) && desk->listbox1->CellCheck(1, 0));
+    }
+}
+
+// Two computers at random: the laptop corrects sessions' Starts, Ends and
+// dates, moves and splits sessions it sees unbilled, corrects expenses'
+// dates and amounts (one of two receipts alike among them) and adds
+// expenses; the desk ticks rows billed, sorts, and deletes a row by
+// mistake now and then and takes it back with Undo Delete; each saves or
+// looks at the file at random. Each row is known here by the key its
+// description begins with. In the end the folder holds one project, every
+// row once (in the file and in both windows) as the laptop last corrected
+// it, every billed mark the desk gave kept, the pieces of a row billed
+// whole before the split was seen billed too (never charged twice), and
+// nothing told but the billed rows whose charge changed, what Undo Delete
+// found standing and a row changed here that was removed there. More
+// rounds by hand: HOURVANE_WINDOW_ROUNDS=200.
+TEST_F(TwoComputersOneProject, RandomCorrectionsSplitsAndUndoOnTwoComputersKeepEveryRowAndBilledMarkOnce)
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_WINDOW_ROUNDS");
+    const int rounds = asked > 0 ? asked : 4;
+    Globals::gShowDelWarning = false;
+    namespace item = sessionMath::itemCol;
+    // The two receipts alike share the key "P"; every other row has one of
+    // its own.
+    const QString twins = QStringLiteral("P");
+    struct Expected {
+        bool session = false;
+        QString date, start, end, description, amount;
+        bool billed = false;
+        // The pieces split off from it that the desk's window showed as it
+        // ticked it: billed, it billed those apart.
+        QStringList piecesSeen;
+        QString pieceOf;    // the row a piece was split off from
+        bool split = false; // pieces were split off from it
+    };
+    const auto runRound = [&](unsigned seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+        startAgain(QTime(8, 0));
+        services().messageDetails.clear();
+        services().answers.clear();
+        QMap<QString, Expected> rows;
+        int twinsBilled = 0;
+        {
+            makeProject();
+            projectfile::ProjectData d = read();
+            const projectfile::Row hour = d.sessions.first();
+            d.sessions.clear();
+            for (int k = 1; k <= 4; ++k) {
+                Expected e;
+                e.session = true;
+                e.description = QStringLiteral("S%1").arg(k);
+                e.date = QStringLiteral("2026-12-%1").arg(k, 2, 10, QLatin1Char('0'));
+                e.start = QStringLiteral("9:00 AM");
+                e.end = QStringLiteral("11:00 AM");
+                e.amount = QStringLiteral("120.00");
+                projectfile::Row r = hour;
+                r.cells[col::Description] = e.description;
+                r.cells[col::Date] = e.date;
+                r.cells[col::End] = e.end;
+                r.cells[col::Minutes] = r.cells[col::Time] = QStringLiteral("120");
+                r.cells[col::Amount] = e.amount;
+                d.sessions << r;
+                rows.insert(e.description, e);
+            }
+            for (int k = 1; k <= 2; ++k) {
+                Expected e;
+                e.description = QStringLiteral("T%1").arg(k);
+                e.date = QStringLiteral("2026-12-0%1").arg(k);
+                e.amount = QStringLiteral("%1.50").arg(10 * k);
+                d.expenses << totals::makeExpenseRow(e.date, e.description, e.amount, QStringLiteral("0"));
+                rows.insert(e.description, e);
+            }
+            for (int k = 0; k < 2; ++k)
+                d.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-05"), twins, QStringLiteral("5.00"),
+                                                     QStringLiteral("0"));
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        services().messageDetails.clear();
+        const auto listOf = [](logWindow* w, bool session) { return session ? w->listbox1 : w->exBox; };
+        const auto keyOf = [](const QString& description) { return description.section(u' ', 0, 0); };
+        // The rows of a list whose key is this one.
+        const auto rowsOfKey = [&](const platform::ListBox* list, bool session, const QString& key) {
+            QList<int> out;
+            for (int row = 0; row < list->ListCount(); ++row)
+                if (keyOf(list->Cell(row, session ? int(col::Description) : int(item::Description))) == key)
+                    out << row;
+            return out;
+        };
+        const auto rowOfKey = [&](const platform::ListBox* list, bool session, const QString& key) {
+            const QList<int> found = rowsOfKey(list, session, key);
+            return found.isEmpty() ? -1 : found.first();
+        };
+        QString deleted;
+        int made = 0;
+        const auto pressOn = [&](logWindow* w) { ::pressOn(w, pick(0, 3)); };
+        const auto undo = [&] {
+            on(kDesk);
+            Expected& e = rows[deleted];
+            platform::ListBox* list = listOf(desk, e.session);
+            const qsizetype told = services().messages.size();
+            desk->EditUndo_Action();
+            EXPECT_EQ(rowsOfKey(list, e.session, deleted).size(), 1) << "the row deleted";
+            if (services().messages.mid(told).join(u'\n').contains(QStringLiteral("is in the project still")))
+                e.billed = list->CellCheck(rowOfKey(list, e.session, deleted), 0);
+            deleted.clear();
+            ASSERT_TRUE(desk->saveTheData());
+        };
+        const auto clock = [](int minutes) { return QTime(minutes / 60, minutes % 60).toString(QStringLiteral("h:mm AP")); };
+
+        for (int step = 0; step < 40; ++step) {
+            minutesPass(pick(0, 3));
+            if (pick(0, 1) == 0) {
+                on(kLaptop);
+                ++made;
+                const QStringList keys = rows.keys();
+                const QString key = pick(0, 5) == 0 ? twins : keys[pick(0, int(keys.size()) - 1)];
+                if (key == twins) { // one of the receipts alike corrected
+                    const QList<int> found = rowsOfKey(laptop->exBox, false, twins);
+                    ASSERT_EQ(found.size(), 2);
+                    typeInto(laptop, laptop->exBox, found[pick(0, 1)], item::Amount, QStringLiteral("%1.25").arg(made));
+                    pressOn(laptop);
+                    continue;
+                }
+                Expected& e = rows[key];
+                platform::ListBox* list = listOf(laptop, e.session);
+                const int row = rowOfKey(list, e.session, key);
+                if (row < 0)
+                    continue; // deleted on the desk, and the laptop took that in
+                const bool seenBilled = list->CellCheck(row, 0);
+                const int what = pick(0, 4);
+                if (e.session) {
+                    const int start = sessionMath::minuteOfDay(e.start), end = sessionMath::minuteOfDay(e.end);
+                    if (what == 0 && !seenBilled && end - start >= 60 && e.pieceOf.isEmpty() && !e.split
+                        && key != deleted) {
+                        // Split in two at the half hour nearest its middle,
+                        // as saved last (where a piece is told by the row it
+                        // was split off from).
+                        ASSERT_TRUE(laptop->saveTheData());
+                        if (list->CellCheck(rowOfKey(list, true, key), 0))
+                            continue; // the save took in the desk's billing
+                        const int middle = start + (end - start) / 60 * 30;
+                        Expected piece = e;
+                        piece.description = key + QStringLiteral(".1");
+                        piece.start = clock(middle);
+                        piece.pieceOf = key;
+                        e.split = true;
+                        e.end = clock(middle);
+                        typeInto(laptop, list, rowOfKey(list, true, key), col::End, e.end);
+                        laptop->SessionAddSession_Action();
+                        const int added = list->LastIndex();
+                        typeInto(laptop, list, added, col::Date, piece.date);
+                        typeInto(laptop, list, added, col::Start, piece.start);
+                        typeInto(laptop, list, added, col::End, piece.end);
+                        list->Cell(added, col::Description, piece.description);
+                        e.amount = list->Cell(rowOfKey(list, true, key), col::Amount);
+                        piece.amount = list->Cell(added, col::Amount);
+                        ASSERT_TRUE(laptop->saveTheData());
+                        rows.insert(piece.description, piece);
+                        continue;
+                    }
+                    if (what <= 1) { // its Start corrected
+                        e.start = clock(std::clamp(start + (pick(0, 1) ? 15 : -15), 0, end));
+                        typeInto(laptop, list, row, col::Start, e.start);
+                    } else if (what == 2) { // moved half an hour later
+                        if (end + 30 < 24 * 60) {
+                            e.end = clock(end + 30);
+                            e.start = clock(start + 30);
+                            typeInto(laptop, list, row, col::End, e.end);
+                            typeInto(laptop, list, row, col::Start, e.start);
+                        }
+                    } else if (what == 3) { // to another day
+                        e.date = QStringLiteral("2026-11-%1").arg(pick(1, 28), 2, 10, QLatin1Char('0'));
+                        typeInto(laptop, list, row, col::Date, e.date);
+                    } else {
+                        e.description = QStringLiteral("%1 v%2").arg(key).arg(made);
+                        list->Cell(row, col::Description, e.description);
+                    }
+                    e.amount = list->Cell(row, col::Amount);
+                } else if (what <= 1) {
+                    e.amount = QStringLiteral("%1.75").arg(made);
+                    typeInto(laptop, list, row, item::Amount, e.amount);
+                } else if (what == 2) {
+                    e.date = QStringLiteral("2026-11-%1").arg(pick(1, 28), 2, 10, QLatin1Char('0'));
+                    typeInto(laptop, list, row, item::Date, e.date);
+                } else if (what == 3) { // an expense added
+                    Expected added;
+                    added.date = QStringLiteral("2026-12-09");
+                    added.description = QStringLiteral("A%1").arg(made);
+                    added.amount = QStringLiteral("3.00");
+                    laptop->addExpense(added.date, added.description, added.amount, QStringLiteral("0"));
+                    rows.insert(added.description, added);
+                } else {
+                    e.description = QStringLiteral("%1 v%2").arg(key).arg(made);
+                    list->Cell(row, item::Description, e.description);
+                }
+                pressOn(laptop);
+                continue;
+            }
+            on(kDesk);
+            switch (pick(0, 4)) {
+            case 0:
+            case 1: { // a row ticked billed (never cleared)
+                const QStringList keys = rows.keys();
+                const QString key = pick(0, 5) == 0 ? twins : keys[pick(0, int(keys.size()) - 1)];
+                if (key == twins) {
+                    const QList<int> found = rowsOfKey(desk->exBox, false, twins);
+                    ASSERT_EQ(found.size(), 2);
+                    for (const int row : found)
+                        if (!desk->exBox->CellCheck(row, 0)) {
+                            desk->exBox->CellCheck(row, 0, true);
+                            ++twinsBilled;
+                            break;
+                        }
+                    break;
+                }
+                Expected& e = rows[key];
+                if (!e.pieceOf.isEmpty() || key.startsWith(u'A'))
+                    break; // only the rows the project began with
+                platform::ListBox* list = listOf(desk, e.session);
+                const int row = rowOfKey(list, e.session, key);
+                if (row < 0 || list->CellCheck(row, 0))
+                    break;
+                list->CellCheck(row, 0, true);
+                e.billed = true;
+                for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                    if (it->pieceOf == key && rowOfKey(desk->listbox1, true, it.key()) >= 0)
+                        e.piecesSeen << it.key();
+                break;
+            }
+            case 2: // sorted
+                desk->listbox1->PressHeader(pick(0, 1) == 0 ? col::Description : col::Date);
+                desk->exBox->PressHeader(pick(0, 1) == 0 ? int(item::Amount) : int(item::Date));
+                break;
+            case 3: { // a row deleted by mistake, or taken back
+                if (!deleted.isEmpty()) {
+                    undo();
+                    break;
+                }
+                const QStringList keys = rows.keys();
+                const QString key = keys[pick(0, int(keys.size()) - 1)];
+                platform::ListBox* list = listOf(desk, rows[key].session);
+                const int row = rowOfKey(list, rows[key].session, key);
+                // A row split, or split off, stays (its billing is what
+                // is looked at there).
+                if (row < 0 || rows[key].split || !rows[key].pieceOf.isEmpty())
+                    break;
+                desk->PagePanel1->setValue(rows[key].session ? projectform::SessionsPage : projectform::ExpensesPage);
+                list->ListIndex(row);
+                desk->deleteSelectedRows();
+                ASSERT_LT(rowOfKey(list, rows[key].session, key), 0);
+                deleted = key;
+                break;
+            }
+            default:
+                pressOn(desk);
+                break;
+            }
+        }
+        if (!deleted.isEmpty())
+            undo();
+        bothSaveAndLookTwice(desk, laptop);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_EQ(listed(), QStringList{kSite}) << services().messages.join(u'\n').toStdString() << "\n"
+                                                << services().messageDetails.join(u'\n').toStdString();
+        EXPECT_TRUE(services().trashed.isEmpty());
+        const projectfile::ProjectData d = read();
+        QSet<QString> seen;
+        QStringList twinAmounts;
+        int twinsBilledThere = 0;
+        for (const bool session : {true, false})
+            for (const projectfile::Row& r : session ? d.sessions : d.expenses) {
+                const QString description = r.cells[session ? int(col::Description) : int(item::Description)];
+                const QString key = keyOf(description);
+                SCOPED_TRACE(r.cells.join(u'|').toStdString());
+                if (key == twins) {
+                    twinAmounts << r.cells[item::Amount];
+                    twinsBilledThere += r.checked;
+                    continue;
+                }
+                ASSERT_TRUE(rows.contains(key)) << "a row of no key known";
+                EXPECT_FALSE(seen.contains(key)) << "in the file twice";
+                seen.insert(key);
+                const Expected& e = rows[key];
+                EXPECT_EQ(r.cells[session ? int(col::Date) : int(item::Date)], e.date);
+                EXPECT_EQ(description, e.description);
+                EXPECT_EQ(r.cells[session ? int(col::Amount) : int(item::Amount)], e.amount);
+                if (session) {
+                    EXPECT_EQ(r.cells[col::Start], e.start);
+                    EXPECT_EQ(r.cells[col::End], e.end);
+                }
+                if (e.pieceOf.isEmpty()) {
+                    EXPECT_EQ(r.checked, e.billed);
+                } else {
+                    // A piece of a row billed whole, the split unseen, is
+                    // billed: never charged twice.
+                    const Expected& whole = rows[e.pieceOf];
+                    EXPECT_EQ(r.checked, whole.billed && !whole.piecesSeen.contains(key));
+                }
+                for (logWindow* w : {desk, laptop}) {
+                    const QList<int> there = rowsOfKey(listOf(w, session), session, key);
+                    ASSERT_EQ(there.size(), 1);
+                    EXPECT_EQ(listOf(w, session)->CellCheck(there.first(), 0), r.checked);
+                }
+            }
+        EXPECT_EQ(seen.size(), rows.size());
+        // The receipts alike: both there, with the amounts the laptop gave
+        // them, billed as often as the desk ticked them.
+        twinAmounts.sort();
+        QStringList shown;
+        for (const int row : rowsOfKey(laptop->exBox, false, twins))
+            shown << laptop->exBox->Cell(row, item::Amount);
+        shown.sort();
+        EXPECT_EQ(twinAmounts, shown);
+        EXPECT_EQ(twinAmounts.size(), 2);
+        EXPECT_EQ(twinsBilledThere, twinsBilled);
+        for (const QString& m : std::as_const(services().messages))
+            EXPECT_TRUE(m.contains(QLatin1String("billed on one computer were changed on the other"))
+                        || m.contains(QLatin1String("was changed here and on another computer"))
+                        || m.contains(QLatin1String("is in the project still")))
+                << m.toStdString();
+    };
+    // HOURVANE_WINDOW_FIRST starts at a round of a failure told.
+    for (int round = qEnvironmentVariableIntValue("HOURVANE_WINDOW_FIRST"); round < rounds; ++round) {
+        runRound(13700u + unsigned(round));
+        if (::testing::Test::HasFailure())
+            break;
     }
 }

@@ -541,13 +541,12 @@ int minuteOf(const Row& r, int column)
 // Pieces split off from base rows: a row the side added whose line names
 // the row it was split from (its id, which the base holds once), or, for
 // a session the side holds shortened, the rows it added on that day that
-// make up the rest of its time exactly (from its new End on, or up to its
-// new Start), one after the other.
+// make up the rest of its time exactly (splitPieces).
 void findSplits(const ListSide& base, const ListSide& side, SideMatch& out)
 {
     const QList<Row>& a = *base.rows;
     const QList<Row>& b = *side.rows;
-    std::vector<qsizetype> added;
+    QList<qsizetype> added;
     bool named = false;
     for (qsizetype j = 0; j < b.size(); ++j)
         if (out.baseOf[size_t(j)] < 0 && ownId(b.at(j)) != 0) {
@@ -561,47 +560,31 @@ void findSplits(const ListSide& base, const ListSide& side, SideMatch& out)
         for (qsizetype k = 0; k < a.size(); ++k)
             if (a.at(k).id != 0)
                 at.insert(a.at(k).id, at.contains(a.at(k).id) ? -1 : k);
-        for (const qsizetype j : added)
+        for (const qsizetype j : std::as_const(added))
             if (const qsizetype k = b.at(j).splitFrom ? at.value(b.at(j).splitFrom, -1) : -1; k >= 0)
                 out.splitOf[size_t(j)] = k;
+        added.removeIf([&](qsizetype j) { return out.splitOf[size_t(j)] >= 0; });
     }
-    if (base.shape->list != RowList::Sessions)
+    if (base.shape->list != RowList::Sessions || added.isEmpty())
         return;
-    for (qsizetype k = 0; k < a.size(); ++k) {
+    // Only a session of a day some added session is of, whose Start or End
+    // the side changed, may have been split.
+    QSet<QString> days;
+    for (const qsizetype j : std::as_const(added))
+        days.insert(b.at(j).cells.value(sessionCol::Date));
+    for (qsizetype k = 0; k < a.size() && !added.isEmpty(); ++k) {
         const qsizetype i = out.sideOf[size_t(k)];
         if (i < 0 || !out.sure[size_t(k)])
             continue;
         const Row &was = a.at(k), &now = b.at(i);
-        const QString day = was.cells.value(sessionCol::Date);
-        if (now.cells.value(sessionCol::Date) != day)
+        if ((was.cells.value(sessionCol::Start) == now.cells.value(sessionCol::Start)
+             && was.cells.value(sessionCol::End) == now.cells.value(sessionCol::End))
+            || !days.contains(now.cells.value(sessionCol::Date)))
             continue;
-        const int s0 = minuteOf(was, sessionCol::Start), e0 = minuteOf(was, sessionCol::End);
-        const int s1 = minuteOf(now, sessionCol::Start), e1 = minuteOf(now, sessionCol::End);
-        if (s0 < 0 || e0 < 0 || s1 < 0 || e1 < 0 || e0 < s0 || s1 < s0 || e1 > e0 || e1 < s1 || (s1 == s0 && e1 == e0))
-            continue;
-        // The added rows of that day that make up [s0, s1) and [e1, e0).
-        std::vector<qsizetype> pieces;
-        const auto chain = [&](int from, int to, bool forward) {
-            for (int at = from; at != to;) {
-                const auto next = std::find_if(added.cbegin(), added.cend(), [&](qsizetype j) {
-                    const Row& r = b.at(j);
-                    return out.splitOf[size_t(j)] < 0 && r.cells.value(sessionCol::Date) == day
-                           && std::find(pieces.cbegin(), pieces.cend(), j) == pieces.cend()
-                           && (forward ? minuteOf(r, sessionCol::Start) == at && minuteOf(r, sessionCol::End) > at
-                                             && minuteOf(r, sessionCol::End) <= to
-                                       : minuteOf(r, sessionCol::End) == at && minuteOf(r, sessionCol::Start) < at
-                                             && minuteOf(r, sessionCol::Start) >= to);
-                });
-                if (next == added.cend())
-                    return false;
-                pieces.push_back(*next);
-                at = minuteOf(b.at(*next), forward ? sessionCol::End : sessionCol::Start);
-            }
-            return true;
-        };
-        if (chain(e1, e0, true) && chain(s1, s0, false) && !pieces.empty())
-            for (const qsizetype j : pieces)
-                out.splitOf[size_t(j)] = k;
+        const QList<qsizetype> pieces = splitPieces(was, now, b, added);
+        for (const qsizetype j : pieces)
+            out.splitOf[size_t(j)] = k;
+        added.removeIf([&](qsizetype j) { return pieces.contains(j); });
     }
 }
 
@@ -665,6 +648,8 @@ SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vecto
     // A row of the base's own identity that a side knowing identities no
     // longer holds was removed there: a row retyped keeps its id.
     if (side.knowsIds) {
+        // The ids of the side's rows paired by id are their base rows' own:
+        // only those of the rows left may be another base row's.
         QSet<quint64> held;
         bool counted = false;
         for (qsizetype k = 0; k < n; ++k) {
@@ -672,8 +657,9 @@ SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vecto
             if (out.sideOf[size_t(k)] >= 0 || r.idDerived || r.id == 0)
                 continue;
             if (!counted) {
-                for (const Row& x : *side.rows)
-                    held.insert(x.id);
+                for (qsizetype j = 0; j < m; ++j)
+                    if (out.baseOf[size_t(j)] < 0 || side.rows->at(j).id != base.rows->at(out.baseOf[size_t(j)]).id)
+                        held.insert(side.rows->at(j).id);
                 counted = true;
             }
             out.sure[size_t(k)] = !held.contains(r.id);
@@ -1433,6 +1419,38 @@ QString rowName(RowList list, const Row& r)
         break;
     }
     return QStringLiteral("the payment of %1").arg(cellOf(r, itemCol::Date));
+}
+
+QList<qsizetype> splitPieces(const Row& was, const Row& now, const QList<Row>& rows, const QList<qsizetype>& among)
+{
+    const QString day = was.cells.value(sessionCol::Date);
+    if (now.cells.value(sessionCol::Date) != day)
+        return {};
+    const int s0 = minuteOf(was, sessionCol::Start), e0 = minuteOf(was, sessionCol::End);
+    const int s1 = minuteOf(now, sessionCol::Start), e1 = minuteOf(now, sessionCol::End);
+    if (s0 < 0 || e0 < 0 || s1 < 0 || e1 < 0 || e0 < s0 || s1 < s0 || e1 > e0 || e1 < s1 || (s1 == s0 && e1 == e0))
+        return {};
+    // The rows of that day that make up [s0, s1) and [e1, e0), one after
+    // the other.
+    QList<qsizetype> pieces;
+    const auto chain = [&](int from, int to, bool forward) {
+        for (int at = from; at != to;) {
+            const auto next = std::find_if(among.cbegin(), among.cend(), [&](qsizetype j) {
+                const Row& r = rows.at(j);
+                const int start = minuteOf(r, sessionCol::Start), end = minuteOf(r, sessionCol::End);
+                return r.cells.value(sessionCol::Date) == day && !pieces.contains(j)
+                       && (forward ? start == at && end > at && end <= to : end == at && start < at && start >= to);
+            });
+            if (next == among.cend())
+                return false;
+            pieces.push_back(*next);
+            at = minuteOf(rows.at(*next), forward ? sessionCol::End : sessionCol::Start);
+        }
+        return true;
+    };
+    if (!chain(e1, e0, true) || !chain(s1, s0, false))
+        return {};
+    return pieces;
 }
 
 qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,

@@ -131,6 +131,12 @@ QString rowName(RowList list, const Row& row);
 qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,
                     const QString& projectRate);
 
+// The sessions among `among` (places in rows) split off from the session
+// `was` where it became `now`: with `now`, shortened on the same day, they
+// make up the time `was` held exactly, one after the other. None where
+// they do not.
+QList<qsizetype> splitPieces(const Row& was, const Row& now, const QList<Row>& rows, const QList<qsizetype>& among);
+
 // What differs between two forms of a row, in the cells its line keeps:
 // 'description "Design v2" (was "Design")', "billed".
 QStringList rowChanges(RowList list, const Row& was, const Row& now, const QString& projectRate);

@@ -979,6 +979,11 @@ private:
     // copies them) an identity of its own where it holds none or another
     // row's, and keeps it in the list.
     void giveRowIds(projectfile::ProjectData& data);
+    // Sessions added since the last save (at `added`) that, with a session
+    // that save held shortened beside them, make up its time exactly, are
+    // pieces split off from it: each is given its id as the row it was
+    // split from.
+    void markSplits(QList<projectfile::Row>& sessions, const QList<qsizetype>& added) const;
     void bookRunningSession(projectfile::ProjectData& data) const;
     // Session rows that this window does not time but writes with their
     // running mark: the sessions another copy times (another computer

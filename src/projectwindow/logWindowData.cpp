@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectfile/ExchangeFormat.h"
+#include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectMerge3.h"
@@ -261,6 +262,7 @@ void logWindow::giveRowIds(ProjectData& d)
             if (i < box->ListCount())
                 box->RowIdentity(int(i), {rows.at(i).id, rows.at(i).splitFrom});
     };
+    markSplits(d.sessions, given.sessions);
     keep(listbox1, d.sessions, given.sessions);
     keep(exBox, d.expenses, given.expenses);
     keep(frbox, d.flatRates, given.flatRates);
@@ -269,6 +271,44 @@ void logWindow::giveRowIds(ProjectData& d)
     for (HeldRow& h : heldRows_)
         if (h.index.isValid() && h.index.row() < d.sessions.size())
             h.row.id = d.sessions.at(h.index.row()).id;
+}
+
+void logWindow::markSplits(QList<Row>& sessions, const QList<qsizetype>& added) const
+{
+    if (added.isEmpty() || savedLines_.isEmpty())
+        return;
+    // A session saved before, shortened on the same day next to a session
+    // added since: the added ones may be pieces split off from it. Only
+    // such a session's line is looked for in what was last saved.
+    const auto touches = [&](const Row& a, const Row& b) {
+        return a.cells.value(sessionCol::Date) == b.cells.value(sessionCol::Date)
+               && (a.cells.value(sessionCol::End) == b.cells.value(sessionCol::Start)
+                   || a.cells.value(sessionCol::Start) == b.cells.value(sessionCol::End));
+    };
+    const QString rate = projectfile::decodeValue(savedLines_.first());
+    for (qsizetype k = 0; k < sessions.size(); ++k) {
+        Row& now = sessions[k];
+        if (added.contains(k) || std::none_of(added.cbegin(), added.cend(), [&](qsizetype j) {
+                return sessions.at(j).splitFrom == 0 && touches(now, sessions.at(j));
+            }))
+            continue;
+        const QString id = QStringLiteral("#@#") + platform::hex64(now.id);
+        const auto line = std::find_if(savedLines_.cbegin() + projectfile::kHeaderLineCount, savedLines_.cend(),
+                                       [&](const QString& l) {
+                                           return l == QStringLiteral("#@#") || l.endsWith(id) || l.contains(id + u'#');
+                                       });
+        if (line == savedLines_.cend() || *line == QStringLiteral("#@#"))
+            continue;
+        const Row was = projectfile::parseSessionLine(*line, rate);
+        if (was.id != now.id)
+            continue;
+        QList<qsizetype> free;
+        for (const qsizetype j : added)
+            if (sessions.at(j).splitFrom == 0)
+                free << j;
+        for (const qsizetype j : projectfile::splitPieces(was, now, sessions, free))
+            sessions[j].splitFrom = now.id;
+    }
 }
 
 void logWindow::bookRunningSession(ProjectData& d) const
