@@ -36,6 +36,7 @@ declare -A seeds=(
   [fuzz_history]=history
   [fuzz_promises]=history
   [fuzz_invoice_numbers]=invoicenumbers
+  [fuzz_invoice_copies]=invoicecopies
 )
 # Target -> a further folder of inputs it starts from: what it once found,
 # (the three-way merge) three project files apart, of rows alike, or (the

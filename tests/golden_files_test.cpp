@@ -10,6 +10,7 @@
 #include "platform/CalendarStore.h"
 #include "platform/Files.h"
 #include "projectfile/ExchangeFormat.h"
+#include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/RecentProjects.h"
@@ -144,6 +145,33 @@ TEST(GoldenFiles, InvoiceNumbersWriteBackAsTheyWere)
     for (const projectfile::NumberEntry& e : entries)
         written += projectfile::numberEntryLine(e).toUtf8() + '\n';
     EXPECT_EQ(written, goldenBytes("invoicenumbers/invoice_numbers"));
+}
+
+TEST(GoldenFiles, InvoiceCopiesWriteBackAsTheyWere)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    copyGolden("invoicecopies/invoice_copies", projectfile::invoiceCopiesPath(data));
+    QList<projectfile::InvoiceCopy> copies;
+    for (const QString& line : platform::readLines(projectfile::invoiceCopiesPath(data)))
+        if (const std::optional<projectfile::InvoiceCopy> c = projectfile::parseInvoiceCopy(line))
+            copies << *c;
+    ASSERT_EQ(copies.size(), 2);
+    const projectfile::InvoiceCopy& site = copies.at(0);
+    EXPECT_TRUE(site.checked());
+    EXPECT_EQ(site.since, "desk-20261201T085900000-00000000000000e1");
+    ASSERT_EQ(site.rows.size(), 3);
+    const projectfile::ChargedRow* session = site.rowOf(projectfile::RowList::Sessions, 0xa1);
+    ASSERT_TRUE(session && session->row);
+    EXPECT_EQ(session->row->cells[sessionMath::sessionCol::Description], "Design\tof the home page");
+    EXPECT_EQ(session->row->cells[sessionMath::sessionCol::Rate], "60.00");
+    EXPECT_FALSE(site.rowOf(projectfile::RowList::Expenses, 0x1f)->row);
+    EXPECT_EQ(site.rowOf(projectfile::RowList::Expenses, 0x2e)->row->cells[sessionMath::itemCol::Amount], "120.00");
+    EXPECT_EQ(copies.at(1).host, "de\tsk");
+    EXPECT_EQ(copies.at(1).how, "saved as PDF");
+    QByteArray written;
+    for (const projectfile::InvoiceCopy& c : copies)
+        written += projectfile::invoiceCopyLine(c).toUtf8() + '\n';
+    EXPECT_EQ(written, goldenBytes("invoicecopies/invoice_copies"));
 }
 
 TEST(GoldenFiles, SideFilesWriteBackAsTheyWere)

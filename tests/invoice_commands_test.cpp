@@ -688,6 +688,122 @@ TEST_F(InvoiceWindowTest, ARowDeletedByMistakeAndTakenBackWithUndoDeleteIsTheInv
     }
 }
 
+// The invoice is printed, the Train ticket deleted, and a second copy goes
+// out without it (printed again or copied into a mail): the client holds a
+// copy that does not charge the ticket. Undo Delete, before the Check that
+// tells it removed or after it, brings the ticket back unbilled, told, and
+// the next invoice charges it. Deleted after the last copy went out, it
+// comes back billed, told, and no later invoice charges it again.
+TEST_F(InvoiceWindowTest, UndoDeleteBringsARowBackBilledOnlyWhereTheCopyThatWentOutLastChargedIt)
+{
+    const QString folder = testsupport::makeTempFolder();
+    enum Undo { AfterCheck, BeforeCheck };
+    const struct {
+        const char* name;
+        bool deletedBeforeLastCopy;
+        bool lastCopyPrinted; // else copied
+        Undo undo;
+    } cases[] = {
+        {"deleted before the second print, undone after Check", true, true, AfterCheck},
+        {"deleted before the copy, undone after Check", true, false, AfterCheck},
+        {"deleted before the second print, undone before Check", true, true, BeforeCheck},
+        {"deleted after the second print, undone after Check", false, true, AfterCheck},
+    };
+    Globals::gAutoCheck = "ask";
+    Globals::gShowDelWarning = false;
+    const QString ticket = s("Train ticket");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logWindow* w = filledWithItsInvoice();
+        InvoiceWindow2* inv = InvoiceWindow2::instance();
+        ASSERT_NE(inv, nullptr);
+        const auto printed = [&](const QString& name) {
+            const QString pdf = folder + QStringLiteral("/%1-%2.pdf").arg(QString::fromUtf8(c.name), name);
+            fakeServices().printFiles.enqueue(pdf);
+            inv->printInvoice2();
+            return testsupport::pdfText(pdf).simplified();
+        };
+        const auto deleteTicket = [&] {
+            w->PagePanel1->setValue(projectform::ExpensesPage);
+            w->exBox->ListIndex(0);
+            w->deleteSelectedRows();
+            ASSERT_EQ(w->exBox->ListCount(), 0);
+        };
+        const QString first = printed(s("first"));
+        EXPECT_TRUE(first.contains(ticket) && first.contains(s("Amount Due = $218.00"))) << first.toStdString();
+        if (c.deletedBeforeLastCopy)
+            deleteTicket();
+        if (c.lastCopyPrinted) {
+            const QString second = printed(s("second"));
+            EXPECT_EQ(second.contains(ticket), !c.deletedBeforeLastCopy) << second.toStdString();
+        } else {
+            inv->copyInvoice();
+        }
+        if (!c.deletedBeforeLastCopy)
+            deleteTicket();
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        if (c.undo == BeforeCheck) {
+            w->EditUndo_Action();
+            ASSERT_EQ(w->exBox->ListCount(), 1);
+        }
+        fakeServices().answers.enqueue(kCheck);
+        ASSERT_TRUE(closeInvoice());
+        ASSERT_EQ(fakeServices().messages.size(), 1 + (c.undo == BeforeCheck)) << fakeServices().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(fakeServices().messageDetails.last().startsWith(
+            c.undo == BeforeCheck ? s("Not on the copy of the invoice that went out last")
+                                  : s("Removed from the project since the invoice went out")))
+            << fakeServices().messageDetails.last().toStdString();
+        if (c.undo == AfterCheck) {
+            fakeServices().messages.clear();
+            fakeServices().messageDetails.clear();
+            w->EditUndo_Action();
+            ASSERT_EQ(w->exBox->ListCount(), 1);
+            ASSERT_EQ(fakeServices().messages.size(), 1);
+        }
+        EXPECT_EQ(fakeServices().messages.first().toStdString(),
+                  c.deletedBeforeLastCopy ? "The expense \"Train ticket\" of 2026-12-03 is back, not billed: the copy "
+                                            "of the invoice that went out last did not charge it."
+                                          : "The expense \"Train ticket\" of 2026-12-03 is back, billed: the invoice "
+                                            "that went out last charged it.");
+        EXPECT_EQ(w->exBox->CellCheck(0, 0), !c.deletedBeforeLastCopy);
+        ASSERT_TRUE(w->saveTheData());
+        ASSERT_EQ(stored(*w).expenses.size(), 1);
+        EXPECT_EQ(stored(*w).expenses.first().checked, !c.deletedBeforeLastCopy);
+
+        // The next invoice charges the ticket where no copy the client holds
+        // last did.
+        const QStringList next = nextInvoiceTexts(w);
+        EXPECT_EQ(next.contains(ticket), c.deletedBeforeLastCopy) << next.join(u'|').toStdString();
+    }
+}
+
+// The invoice went out and was checked as billed; the user clears the Train
+// ticket's billed box by hand, deletes the ticket and takes it back: no copy
+// went out since the Delete, so it comes back as it was, unbilled, untold.
+TEST_F(InvoiceWindowTest, UndoDeleteWithNoCopySinceTheDeleteBringsTheRowBackAsItWas)
+{
+    const QString folder = testsupport::makeTempFolder();
+    Globals::gAutoCheck = "ask";
+    Globals::gShowDelWarning = false;
+    logWindow* w = filledWithItsInvoice();
+    fakeServices().printFiles.enqueue(folder + QStringLiteral("/invoice.pdf"));
+    InvoiceWindow2::instance()->printInvoice2();
+    fakeServices().answers.enqueue(kCheck);
+    ASSERT_TRUE(closeInvoice());
+    ASSERT_TRUE(w->exBox->CellCheck(0, 0));
+    w->exBox->CellCheck(0, 0, false);
+    w->PagePanel1->setValue(projectform::ExpensesPage);
+    w->exBox->ListIndex(0);
+    w->deleteSelectedRows();
+    ASSERT_EQ(w->exBox->ListCount(), 0);
+    fakeServices().messages.clear();
+    w->EditUndo_Action();
+    ASSERT_EQ(w->exBox->ListCount(), 1);
+    EXPECT_FALSE(w->exBox->CellCheck(0, 0));
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(u'\n').toStdString();
+}
+
 TEST_F(InvoiceWindowTest, AProjectWindowClosesItsInvoiceFirstSoTheMarksAreKept)
 {
     Globals::gAutoCheck = "ask";

@@ -125,26 +125,31 @@ TEST(InvoiceRows, AChangedChargeIsToldAsChargedAndAsItStandsNow)
     }
 }
 
-TEST(InvoiceRows, MarkingBillsARowAsItWentOutAndTellsOfOneChangedOrRemoved)
+TEST(InvoiceRows, MarkingBillsARowAsTheLastCopyChargedItAndTellsOfOneChangedLeftOffOrRemoved)
 {
     const QString form = QStringLiteral("as it went out");
+    const std::optional<QString> none;
     const struct {
         const char* name;
-        bool stands, billed;
-        std::optional<QString> wentOutAs;
+        bool stands, billed, wentOut, outBefore;
+        std::optional<QString> lastCopyAs;
         QString now;
         Marking marking;
     } cases[] = {
-        {"never went out", true, false, std::nullopt, QStringLiteral("changed meanwhile"), Marking::Bill},
-        {"went out as it stands", true, false, form, form, Marking::Bill},
-        {"changed since it went out", true, false, form, QStringLiteral("changed"), Marking::Changed},
-        {"billed by hand meanwhile", true, true, form, QStringLiteral("changed"), Marking::AlreadyBilled},
-        {"removed after it went out", false, false, form, QString(), Marking::Removed},
-        {"removed before it ever went out", false, false, std::nullopt, QString(), Marking::Gone},
+        {"never went out", true, false, false, false, none, QStringLiteral("changed meanwhile"), Marking::Bill},
+        {"went out as it stands", true, false, true, true, form, form, Marking::Bill},
+        {"changed since it went out", true, false, true, true, form, QStringLiteral("changed"), Marking::Changed},
+        {"billed by hand meanwhile", true, true, true, true, form, QStringLiteral("changed"), Marking::AlreadyBilled},
+        {"deleted as the last copy went out and taken back", true, false, true, true, none, form, Marking::LeftOff},
+        {"deleted as every copy went out and taken back", true, false, true, false, none, form, Marking::LeftOff},
+        {"removed after it went out", false, false, true, true, form, QString(), Marking::Removed},
+        {"removed after an earlier copy went out with it", false, false, true, true, none, QString(), Marking::Removed},
+        {"removed before any copy went out with it", false, false, true, false, none, QString(), Marking::Gone},
+        {"removed before the invoice went out", false, false, false, false, none, QString(), Marking::Gone},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(invoiceModule::markingOf(c.stands, c.billed, c.wentOutAs, c.now), c.marking);
+        EXPECT_EQ(invoiceModule::markingOf({c.stands, c.billed, c.wentOut, c.outBefore, c.lastCopyAs, c.now}), c.marking);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "preferences/FolderSync.h"
+#include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
@@ -515,6 +516,63 @@ TEST_F(TwoComputersTest, TheRecordOfInvoiceNumbersIsAlwaysJoinedAndNeverLosesANu
     EXPECT_TRUE(syncM().failed.isEmpty());
     EXPECT_EQ(testsupport::readFile(m + record), (n1 + "\n" + n2 + "\n").toUtf8());
     EXPECT_EQ(testsupport::readFile(shared + record), (n2 + "\n" + n1 + "\n").toUtf8());
+}
+
+// Each computer recorded the copy of an invoice that went out last there:
+// the desk Site's and Roof's, the laptop Site's later one. Whichever
+// synchronises first, every folder ends with the laptop's copy of Site and
+// the desk's of Roof, never the desk's older copy of Site over the
+// laptop's, and nothing goes to the Trash. One that cannot be read is left
+// as it is, told, and joined at the next run.
+TEST_F(TwoComputersTest, TheRecordOfInvoiceCopiesKeepsEachProjectsLastCopyInEveryFolder)
+{
+    const QString record = "/" + projectfile::kInvoiceCopiesFileName;
+    const QString site1 = "m-1\tcopy\tAcme - Site\t2026-01-05T09:00:00.000Z\tdesk\tprinted\t\tE000000000000001f";
+    const QString roof = "m-2\tcopy\tBob - Roof\t2026-01-05T09:01:00.000Z\tdesk\tcopied\t";
+    const QString site2 = "l-1\tcopy\tAcme - Site\t2026-01-05T09:20:00.000Z\tlaptop\tchecked\t";
+    const auto copiesIn = [](const QString& folder) {
+        QStringList ids;
+        for (const QString& line : platform::readLines(folder + "/" + projectfile::kInvoiceCopiesFileName))
+            ids << line.section(u'\t', 0, 0);
+        ids.sort();
+        return ids;
+    };
+    for (const bool laptopFirst : {false, true}) {
+        SCOPED_TRACE(laptopFirst ? "the laptop first" : "the desk first");
+        fresh();
+        put(m + record, (site1 + "\n").toUtf8(), at(0));
+        shareWhatMHolds();
+        if (laptopFirst)
+            syncL();
+        put(l + record, (site1 + "\n" + site2 + "\n").toUtf8(), at(40));
+        put(m + record, (site1 + "\n" + roof + "\n").toUtf8(), at(50));
+        const folderSync::Report first = laptopFirst ? syncL() : syncM();
+        const folderSync::Report second = laptopFirst ? syncM() : syncL();
+        const folderSync::Report third = laptopFirst ? syncL() : syncM();
+        for (const QString& f : {m, l, shared})
+            EXPECT_EQ(copiesIn(f), (QStringList{"l-1", "m-2"})) << qPrintable(f);
+        const std::optional<projectfile::InvoiceCopy> last =
+            projectfile::lastInvoiceCopy(m, QStringLiteral("Acme - Site"));
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(last->checked());
+        for (const folderSync::Report& r : {first, second, third}) {
+            EXPECT_TRUE(r.failed.isEmpty()) << toldText(r);
+            EXPECT_TRUE(r.wentBack.isEmpty() && r.bothChanged.isEmpty()) << toldText(r);
+        }
+        EXPECT_TRUE(trashNames().isEmpty()) << lines(trashNames());
+    }
+
+    fresh();
+    put(m + record, (site1 + "\n").toUtf8(), at(0));
+    put(shared + record, (site2 + "\n").toUtf8(), at(0));
+    platform::setUnreadableForTests({shared + record});
+    const folderSync::Report r = syncM();
+    platform::setUnreadableForTests({});
+    EXPECT_EQ(r.failed.size(), 1) << toldText(r);
+    EXPECT_EQ(testsupport::readFile(m + record), (site1 + "\n").toUtf8());
+    EXPECT_TRUE(syncM().failed.isEmpty());
+    EXPECT_EQ(copiesIn(m), QStringList{"l-1"});
+    EXPECT_EQ(copiesIn(shared), QStringList{"l-1"});
 }
 
 // ---- random work on a desk and a laptop through a stick ----------------------------------

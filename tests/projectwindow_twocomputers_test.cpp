@@ -30,6 +30,7 @@
 #include "platform/Services.h"
 #include "platform/SharedList.h"
 #include "platform/Windows.h"
+#include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
@@ -237,6 +238,7 @@ protected:
         testsupport::deleteProjectWindows();
         for (const QString& name : listed())
             QFile::remove(pathOf(name));
+        QFile::remove(projectfile::invoiceCopiesPath(PrefsModule::gDataFolder));
         fakeServices().clock = QDateTime(QDate(2026, 12, 13), at);
         services().messages.clear();
         services().questions.clear();
@@ -3889,7 +3891,10 @@ TEST_F(TwoComputersOneProject, UndoDeleteAfterCheckToldTheRowRemovedBringsItBack
             ASSERT_EQ(list->ListCount(), 1);
             EXPECT_EQ(list->CellCheck(0, 0), !changedFirst);
             if (!changedFirst) {
-                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+                ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+                EXPECT_TRUE(services().messages.first().endsWith(
+                    QStringLiteral("is back, billed: the invoice that went out last charged it.")))
+                    << services().messages.first().toStdString();
             } else {
                 ASSERT_EQ(services().messages.size(), 1);
                 EXPECT_TRUE(services().messages.first().endsWith(
@@ -3923,6 +3928,106 @@ TEST_F(TwoComputersOneProject, UndoDeleteAfterCheckToldTheRowRemovedBringsItBack
             ASSERT_TRUE(InvoiceWindow2::instance()->close());
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+}
+
+// The laptop's invoice goes out listing the session "Design"; the desk
+// deletes the session and saves, and the laptop answers Check, told it was
+// removed. Undo Delete on the desk, which never saw that invoice, brings
+// the session back billed, told where and how the invoice went out, and
+// the next invoice does not charge it again. Where the laptop sent another
+// copy after the deletion reached it, the session comes back unbilled,
+// told, for the next invoice. Undone before the laptop's Check, it comes
+// back as it was, and that Check bills it as the invoice listed it.
+TEST_F(TwoComputersOneProject, UndoDeleteOnOneComputerGoesByTheCopyOfTheInvoiceThatWentOutLastOnTheOther)
+{
+    enum Case { CheckedThenUndone, AnotherCopyWithoutIt, UndoneBeforeCheck };
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    for (const Case c : {CheckedThenUndone, AnotherCopyWithoutIt, UndoneBeforeCheck}) {
+        SCOPED_TRACE(c == CheckedThenUndone      ? "checked, then undone"
+                     : c == AnotherCopyWithoutIt ? "another copy went out without it"
+                                                 : "undone before the Check");
+        const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
+        on(kLaptop);
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(laptop);
+        ASSERT_NE(invoice, nullptr);
+        invoice->copyInvoice();
+
+        on(kDesk);
+        desk->PagePanel1->setValue(projectform::SessionsPage);
+        desk->listbox1->ListIndex(0);
+        desk->deleteSelectedRows();
+        ASSERT_EQ(desk->listbox1->ListCount(), 0);
+        ASSERT_TRUE(desk->saveTheData());
+        minutesPass(1);
+
+        const auto undoOnTheDesk = [&, desk = desk] {
+            on(kDesk);
+            services().messages.clear();
+            services().messageDetails.clear();
+            desk->EditUndo_Action();
+            ASSERT_EQ(desk->listbox1->ListCount(), 1);
+        };
+        if (c == UndoneBeforeCheck) {
+            undoOnTheDesk();
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            EXPECT_FALSE(desk->listbox1->CellCheck(0, 0));
+            ASSERT_TRUE(desk->saveTheData());
+        }
+        on(kLaptop);
+        if (c == AnotherCopyWithoutIt)
+            invoice->copyInvoice();
+        services().messages.clear();
+        services().messageDetails.clear();
+        services().answers.clear();
+        services().answers.enqueue(2); // Check
+        ASSERT_TRUE(invoice->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c == UndoneBeforeCheck) {
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messageDetails.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(services().messages, QStringList{QStringLiteral("One item of the invoice was not checked as billed.")});
+            EXPECT_TRUE(services().messageDetails.value(0).startsWith(
+                QStringLiteral("Removed from the project since the invoice went out")))
+                << services().messageDetails.value(0).toStdString();
+            undoOnTheDesk();
+            const QString back = c == CheckedThenUndone
+                                     ? QStringLiteral("is back, billed: the invoice that went out last charged it.")
+                                     : QStringLiteral("is back, not billed: the copy of the invoice that went out "
+                                                      "last did not charge it.");
+            ASSERT_FALSE(services().messages.isEmpty());
+            EXPECT_EQ(services().messages.last(),
+                      QStringLiteral("The session of 2026-12-12 at 9:00 AM (Design) ") + back);
+            EXPECT_TRUE(services().messageDetails.last().contains(
+                QStringLiteral("(checked as billed on the computer \"laptop\" on 2026-12-13 at ")))
+                << services().messageDetails.last().toStdString();
+            EXPECT_EQ(desk->listbox1->CellCheck(0, 0), c == CheckedThenUndone);
+        }
+        bothSaveAndLookTwice(desk, laptop);
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(listed(), QStringList{kSite});
+        ASSERT_EQ(d.sessions.size(), 1);
+        EXPECT_EQ(d.sessions.first().checked, c != AnotherCopyWithoutIt);
+        ASSERT_EQ(d.expenses.size(), 1);
+        EXPECT_TRUE(d.expenses.first().checked);
+        for (logWindow* w : {desk, laptop}) {
+            ASSERT_EQ(w->listbox1->ListCount(), 1);
+            EXPECT_EQ(w->listbox1->CellCheck(0, 0), c != AnotherCopyWithoutIt);
+        }
+
+        // The next invoice, on either computer, charges the session only
+        // where no copy that went out last did.
+        on(kLaptop);
+        ASSERT_NE(InvoiceWindow2::openFor(laptop), nullptr);
+        platform::RecordingGraphics g;
+        invoiceModule::makeInvoice3(g, laptop);
+        EXPECT_TRUE(g.texts().contains(c == AnotherCopyWithoutIt ? QStringLiteral("Amount Due = $60.00")
+                                                                 : QStringLiteral("Amount Due = $0.00")))
+            << g.texts().join(u'|').toStdString();
+        services().answers.enqueue(0); // Don't Check
+        ASSERT_TRUE(InvoiceWindow2::instance()->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // The project's notes, rate or tax changed on both computers, one of them

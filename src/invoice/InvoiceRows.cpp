@@ -7,6 +7,7 @@
 #include "projectwindow/logWindow.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace invoiceModule {
 
@@ -50,6 +51,9 @@ ListRow rowAt(const platform::ListBox* list, int row, ListKind k)
     for (int c = 0; c < columns; ++c)
         r.cells << list->Cell(row, c);
     r.checked = list->CellCheck(row, 0);
+    const platform::ListBox::Identity identity = list->RowIdentity(row);
+    r.id = identity.id;
+    r.splitFrom = identity.from;
     return r;
 }
 
@@ -113,20 +117,24 @@ QString changedCharge(ListKind k, const ListRow& then, const QString& rateThen, 
                                         projectfile::chargeChange(fileList(k), then, rateThen, now, rateNow));
 }
 
-Marking markingOf(bool stands, bool billedNow, const std::optional<QString>& wentOutAs, const QString& formNow)
+Marking markingOf(const RowAtMarking& row)
 {
-    if (!stands)
-        return wentOutAs ? Marking::Removed : Marking::Gone;
-    if (billedNow)
+    if (!row.stands)
+        return row.outBefore ? Marking::Removed : Marking::Gone;
+    if (row.billedNow)
         return Marking::AlreadyBilled;
-    if (wentOutAs && *wentOutAs != formNow)
+    // The client holds the copy that went out last: a row it does not list
+    // is charged by none.
+    if (row.wentOut && !row.lastCopyAs)
+        return Marking::LeftOff;
+    if (row.lastCopyAs && *row.lastCopyAs != row.formNow)
         return Marking::Changed;
     return Marking::Bill;
 }
 
-Told toldOfRowsLeft(const QStringList& changed, const QStringList& removed)
+Told toldOfRowsLeft(const QStringList& changed, const QStringList& removed, const QStringList& leftOff)
 {
-    const qsizetype n = changed.size() + removed.size();
+    const qsizetype n = changed.size() + removed.size() + leftOff.size();
     if (n == 0)
         return {};
     Told t;
@@ -139,6 +147,14 @@ Told toldOfRowsLeft(const QStringList& changed, const QStringList& removed)
                                                        "by hand once it is charged as it stands now.")
                                       : QStringLiteral("The invoice charged them as they stood then; check them as "
                                                        "billed by hand once they are charged as they stand now."));
+    if (!leftOff.isEmpty())
+        parts << QStringLiteral("Not on the copy of the invoice that went out last, which did not charge %1: %2.")
+                     .arg(leftOff.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                          leftOff.join(QStringLiteral("; ")))
+              << (leftOff.size() == 1 ? QStringLiteral("It was deleted when that copy went out; a later invoice "
+                                                       "charges it.")
+                                      : QStringLiteral("They were deleted when that copy went out; a later invoice "
+                                                       "charges them."));
     if (!removed.isEmpty())
         parts << QStringLiteral("Removed from the project since the invoice went out: %1.")
                      .arg(removed.join(QStringLiteral("; ")));
@@ -163,7 +179,7 @@ InvoiceRows InvoiceRows::madeFrom(logWindow& w)
                 continue;
             const quint64 mark = ++lastMark;
             list->CellTag(row, column, QVariant::fromValue(mark));
-            rows.held_[kind(k)].append({mark, std::nullopt});
+            rows.held_[kind(k)].append({mark, list->RowIdentity(row).id, std::nullopt, false});
         }
     }
     return rows;
@@ -178,12 +194,10 @@ Listing InvoiceRows::listing(const logWindow& w, const InvoiceRows* rows)
         const int n = list ? list->ListCount() : 0;
         std::vector<bool>& taken = l.taken[kind(k)];
         taken.assign(std::size_t(n), rows == nullptr);
-        if (rows) {
-            const QHash<quint64, int> marked = markedRows(list, k);
-            for (const Held& h : rows->held_[kind(k)])
-                if (const int row = marked.value(h.mark, -1); row >= 0)
+        if (rows)
+            for (const int row : rows->placesOf(list, k))
+                if (row >= 0)
                     taken[std::size_t(row)] = true;
-        }
         for (int row = 0; row < n; ++row) {
             const bool billed = list->CellCheck(row, 0);
             if (k == ListKind::Sessions && timed.contains(row)) {
@@ -202,30 +216,90 @@ Listing InvoiceRows::listing(const logWindow& w, const InvoiceRows* rows)
     return l;
 }
 
+QList<int> InvoiceRows::placesOf(const platform::ListBox* list, ListKind k) const
+{
+    const QList<Held>& held = held_[kind(k)];
+    QList<int> at(held.size(), -1);
+    if (!list)
+        return at;
+    const QHash<quint64, int> marked = markedRows(list, k);
+    bool byIdentity = false;
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        at[i] = marked.value(held.at(i).mark, -1);
+        byIdentity = byIdentity || (at.at(i) < 0 && held.at(i).id != 0);
+    }
+    if (!byIdentity)
+        return at;
+    // A row a merge took away and brought back (another computer deleted it
+    // and took the deletion back) bears no mark, but is the row the invoice
+    // listed.
+    QSet<quint64> marks;
+    for (const Held& h : held)
+        marks.insert(h.mark);
+    QHash<quint64, int> unmarked;
+    const int column = shapeOf(k).billed;
+    for (int row = 0; row < list->ListCount(); ++row) {
+        const QVariant tag = list->CellTag(row, column);
+        const quint64 id = list->RowIdentity(row).id;
+        if (id != 0 && !(tag.isValid() && marks.contains(tag.toULongLong())) && !unmarked.contains(id))
+            unmarked.insert(id, row);
+    }
+    for (qsizetype i = 0; i < held.size(); ++i)
+        if (const auto row = unmarked.constFind(held.at(i).id); at.at(i) < 0 && row != unmarked.cend()) {
+            at[i] = *row;
+            unmarked.erase(row);
+        }
+    return at;
+}
+
 InvoiceRows::Forms InvoiceRows::formsNow(const logWindow& w) const
 {
     Forms f;
     const QString rate = projectRateOf(w);
     for (ListKind k : kListKinds) {
         const platform::ListBox* list = listOf(w, k);
-        const QHash<quint64, int> marked = markedRows(list, k);
-        for (const Held& h : held_[kind(k)]) {
-            const int row = marked.value(h.mark, -1);
+        for (const int row : placesOf(list, k))
             f.rows[kind(k)].append(row < 0 ? std::nullopt : std::optional(WentOut{rowAt(list, row, k), rate}));
-        }
     }
     return f;
 }
 
 void InvoiceRows::wentOut(const Forms& forms)
 {
+    wentOut_ = true;
     for (ListKind k : kListKinds) {
         QList<Held>& held = held_[kind(k)];
         const QList<std::optional<WentOut>>& rows = forms.rows[kind(k)];
-        for (qsizetype i = 0; i < held.size() && i < rows.size(); ++i)
-            if (rows.at(i))
-                held[i].wentOut = rows.at(i);
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            const std::optional<WentOut> row = rows.value(i);
+            held[i].onLastCopy = row.has_value();
+            if (!row)
+                continue;
+            held[i].lastListed = row;
+            if (row->row.id != 0)
+                held[i].id = row->row.id;
+        }
     }
+}
+
+QList<projectfile::ChargedRow> InvoiceRows::lastCopy() const
+{
+    QList<projectfile::ChargedRow> rows;
+    if (!wentOut_)
+        return rows;
+    for (ListKind k : kListKinds)
+        for (const Held& h : held_[kind(k)]) {
+            if (h.id == 0 || !h.lastListed)
+                continue;
+            if (!h.onLastCopy) {
+                rows.append({fileList(k), h.id, std::nullopt});
+                continue;
+            }
+            ListRow charged = h.lastListed->row;
+            charged.id = h.id;
+            rows.append(projectfile::chargedRow(fileList(k), charged, h.lastListed->projectRate));
+        }
+    return rows;
 }
 
 InvoiceRows::Marked InvoiceRows::marking(const logWindow& w) const
@@ -234,25 +308,36 @@ InvoiceRows::Marked InvoiceRows::marking(const logWindow& w) const
     const QString rate = projectRateOf(w);
     for (ListKind k : kListKinds) {
         const platform::ListBox* list = listOf(w, k);
-        const QHash<quint64, int> marked = markedRows(list, k);
+        const QList<int> places = placesOf(list, k);
+        const QList<Held>& held = held_[kind(k)];
         m.rows[kind(k)].assign(std::size_t(list ? list->ListCount() : 0), false);
-        for (const Held& h : held_[kind(k)]) {
-            const int row = marked.value(h.mark, -1);
-            const bool stands = row >= 0;
-            const ListRow r = stands ? rowAt(list, row, k) : ListRow();
-            const std::optional<WentOut>& out = h.wentOut;
-            const std::optional<QString> wentOutAs =
-                out ? std::optional(chargedForm(k, out->row, out->projectRate)) : std::nullopt;
-            switch (markingOf(stands, stands && r.checked, wentOutAs, stands ? chargedForm(k, r, rate) : QString())) {
+        for (qsizetype i = 0; i < held.size(); ++i) {
+            const Held& h = held.at(i);
+            const int row = places.at(i);
+            const ListRow r = row >= 0 ? rowAt(list, row, k) : ListRow();
+            const std::optional<WentOut>& out = h.lastListed;
+            RowAtMarking at;
+            at.stands = row >= 0;
+            at.billedNow = at.stands && r.checked;
+            at.wentOut = wentOut_;
+            at.outBefore = out.has_value();
+            if (out && h.onLastCopy)
+                at.lastCopyAs = chargedForm(k, out->row, out->projectRate);
+            if (at.stands)
+                at.formNow = chargedForm(k, r, rate);
+            switch (markingOf(at)) {
             case Marking::Bill:
                 m.rows[kind(k)][std::size_t(row)] = true;
                 break;
             case Marking::Changed:
                 m.changed << changedCharge(k, out->row, out->projectRate, r, rate);
                 break;
+            case Marking::LeftOff:
+                m.leftOff << rowName(k, r);
+                break;
             case Marking::Removed:
                 m.removed << rowName(k, out->row);
-                m.removedRows.append({k, h.mark, *out});
+                m.removedRows.append({k, h.mark, h.onLastCopy ? out : std::nullopt});
                 break;
             case Marking::AlreadyBilled:
             case Marking::Gone:

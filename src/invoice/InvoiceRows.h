@@ -14,13 +14,18 @@
 // its billed cell), which goes with the row wherever it stands: through a
 // sort, a drag, an edit, a merge's refill (ListBox::ReplaceRows, also where
 // it takes in the other computer's change to the row) and Undo Delete,
-// which brings the row itself back. What the invoice charged of a row is
-// its charge (the cells its money comes from) as the invoice last went out
-// (printed, mailed, copied, saved as a PDF file): a row whose charge
-// changed since, or that was removed, is never billed in another form; the
-// marking leaves it and the user is told. Whatever else changed (a note, a
-// category, a description) leaves the row billed as it was charged.
+// which brings the row itself back; a row a merge took away and brought
+// back (another computer deleted it and took the deletion back) is known by
+// its identity. What the invoice charged of a row is its charge (the cells
+// its money comes from) as the copy of the invoice that went out last
+// (printed, mailed, copied, saved as a PDF file) charged it: a row whose
+// charge changed since, that was removed, or that was not on that copy (it
+// had been deleted as the copy went out) is never billed in another form;
+// the marking leaves it and the user is told. Whatever else changed (a
+// note, a category, a description) leaves the row billed as it was
+// charged.
 
+#include "projectfile/InvoiceCopies.h"
 #include "projectwindow/SessionMath.h"
 
 #include <QList>
@@ -66,13 +71,20 @@ enum class Marking {
     Bill,          // billed
     AlreadyBilled, // billed meanwhile (by hand): left as it is
     Changed,       // changed since the invoice went out with it: left unbilled, told
-    Removed,       // gone since the invoice went out with it: told
-    Gone,          // gone before the invoice ever went out with it
+    LeftOff,       // not on the copy that went out last: left unbilled, told
+    Removed,       // gone since a copy of the invoice went out with it: told
+    Gone,          // gone before any copy of the invoice went out with it
 };
-// stands: the row is still in its list; wentOutAs: its charged form when
-// the invoice last went out with it (none while it has not); formNow: its
-// charged form now.
-Marking markingOf(bool stands, bool billedNow, const std::optional<QString>& wentOutAs, const QString& formNow);
+// What is known of one row the invoice lists as it is marked.
+struct RowAtMarking {
+    bool stands = false;   // the row is still in its list
+    bool billedNow = false;
+    bool wentOut = false;  // a copy of the invoice went out
+    bool outBefore = false; // a copy of the invoice went out with the row
+    std::optional<QString> lastCopyAs; // its charged form on the copy that went out last; none where that copy did not list it
+    QString formNow;       // its charged form now
+};
+Marking markingOf(const RowAtMarking& row);
 
 // What the user is told of the rows the marking left: a message and its
 // detail; both empty when there are none.
@@ -80,7 +92,7 @@ struct Told {
     QString text;
     QString detail;
 };
-Told toldOfRowsLeft(const QStringList& changed, const QStringList& removed);
+Told toldOfRowsLeft(const QStringList& changed, const QStringList& removed, const QStringList& leftOff = {});
 
 // The rows of the window a drawing takes, per list: the invoice's own
 // unbilled rows and every billed row (which no section draws); and how many
@@ -108,12 +120,20 @@ public:
         QString projectRate;
     };
     // The rows as the invoice goes out now; wentOut notes them once it has
-    // gone (a print, a mail, a copy, a PDF file).
+    // gone (a print, a mail, a copy, a PDF file): the copy that went out
+    // last charges them, and none of the rows gone by then.
     struct Forms {
         std::array<QList<std::optional<WentOut>>, 4> rows; // per held row; none for a row gone
     };
     Forms formsNow(const logWindow& w) const;
     void wentOut(const Forms& forms);
+    // A copy of the invoice went out.
+    bool hasGoneOut() const { return wentOut_; }
+    // What the copy that went out last charged, as the data folder's record
+    // of copies keeps it: each row it listed, with its charge, and each row
+    // an earlier copy listed that it did not (by identity: a row without
+    // one yet is left out).
+    QList<projectfile::ChargedRow> lastCopy() const;
 
     // The rows to bill now, per list (true for a row to bill), and those
     // left to tell of.
@@ -121,13 +141,15 @@ public:
         std::array<std::vector<bool>, 4> rows;
         QStringList changed;
         QStringList removed;
-        // The rows removed since the invoice went out with them, by the mark
-        // the invoice put on them (which a row brought back by Undo Delete
-        // still bears), as it charged them.
+        QStringList leftOff;
+        // The rows removed since a copy of the invoice went out with them,
+        // by the mark the invoice put on them (which a row brought back by
+        // Undo Delete still bears), as the copy that went out last charged
+        // them (none where it did not list them).
         struct Removed {
             ListKind kind;
             quint64 mark;
-            WentOut charged;
+            std::optional<WentOut> charged;
         };
         QList<Removed> removedRows;
         bool bills(ListKind kind, int row) const;
@@ -136,10 +158,17 @@ public:
 
 private:
     struct Held {
-        quint64 mark = 0;               // the tag the invoice put on the row
-        std::optional<WentOut> wentOut; // as the invoice last went out with it
+        quint64 mark = 0;                  // the tag the invoice put on the row
+        quint64 id = 0;                    // the row's identity, once it has one
+        std::optional<WentOut> lastListed; // as the last copy that listed it charged it
+        bool onLastCopy = false;           // the copy that went out last listed it
     };
     std::array<QList<Held>, 4> held_;
+    bool wentOut_ = false;
+    // Where each held row of the list stands now (-1: gone): the row that
+    // bears its mark, else the row of its identity that bears none of this
+    // invoice's marks.
+    QList<int> placesOf(const platform::ListBox* list, ListKind kind) const;
 };
 
 // The rows of the invoice open for the project window; nullptr when no

@@ -456,6 +456,10 @@ void InvoiceWindow2::markBilledSessions()
     // The rows as the file holds them now: one another computer changed
     // since the invoice went out is never billed in its new form.
     p->catchUpWithFile();
+    // Checked as billed before any copy went out, the invoice goes out so:
+    // it charges its rows as they stand.
+    if (!listed_.hasGoneOut())
+        listed_.wentOut(listed_.formsNow(*p));
     // The rows this invoice lists, wherever they stand now, as it charged
     // them; nothing it does not list (a session timed then, a row merged in
     // since), which a later invoice charges.
@@ -466,24 +470,35 @@ void InvoiceWindow2::markBilledSessions()
                 return marked.bills(k, row);
         return false;
     });
-    // A row deleted since the invoice went out with it that Undo Delete
-    // brings back is the row the invoice charged.
-    for (const auto& removed : marked.removedRows)
-        p->deletedRowInvoiced(invoiceModule::listOf(*p, removed.kind), removed.mark, removed.charged.row,
-                              removed.charged.projectRate);
+    // Checked as billed, the invoice went out: its number is its client's,
+    // and what it charged is what every computer's Undo Delete goes by.
+    const bool recorded = recordWentOut(projectfile::kCheckedCopy);
+    // A row deleted since a copy of the invoice went out with it that Undo
+    // Delete brings back is the row that copy charged, or did not.
+    for (const auto& removed : marked.removedRows) {
+        projectfile::ChargedAs charged;
+        if (removed.charged) {
+            charged.row = removed.charged->row;
+            charged.projectRate = removed.charged->projectRate;
+        }
+        charged.checked = true;
+        charged.how = projectfile::kCheckedCopy;
+        charged.when = platform::services().now();
+        charged.host = platform::services().hostName();
+        charged.recorded = recorded;
+        p->deletedRowInvoiced(invoiceModule::listOf(*p, removed.kind), removed.mark, charged);
+    }
     p->totalExpenses();
     p->totalFlatRates();
     p->recalcTotalMins2();
     p->doTotalPayments();
     p->doGrandTotal();
     sessionsMarked = true;
-    // Checked as billed, the invoice went out: its number is its client's.
-    recordWentOut(QStringLiteral("checked"));
     // Saved at once: the marks must not depend on the project window's
     // next save. The user asked for them, so a failure is told even when
     // an automatic save has told one already.
     p->saveAskedFor();
-    const invoiceModule::Told told = invoiceModule::toldOfRowsLeft(marked.changed, marked.removed);
+    const invoiceModule::Told told = invoiceModule::toldOfRowsLeft(marked.changed, marked.removed, marked.leftOff);
     if (!told.text.isEmpty())
         platform::services().message(this, told.text, told.detail);
 }
@@ -494,23 +509,32 @@ void InvoiceWindow2::wentOut(const invoiceModule::InvoiceRows::Forms& forms, con
     recordWentOut(how);
 }
 
-void InvoiceWindow2::recordWentOut(const QString& how)
+bool InvoiceWindow2::recordWentOut(const QString& how)
 {
     logWindow* p = myParent_.data();
     // A read-only view of a stored project is no project of the data folder.
     if (!p || !p->maySave())
-        return;
-    const std::optional<qint64> number = projectfile::invoiceNumberValue(p->invNumFld->text());
-    if (!number)
-        return;
-    const QString why = projectfile::recordInvoiceNumbers(
-        PrefsModule::gDataFolder,
-        {projectfile::newNumberEntry(projectfile::NumberKind::Out, *number, p->windowTitle(), how)});
-    if (!why.isEmpty())
+        return false;
+    const QString folder = PrefsModule::gDataFolder;
+    QStringList unrecorded;
+    if (const std::optional<qint64> number = projectfile::invoiceNumberValue(p->invNumFld->text()))
+        if (const QString why = projectfile::recordInvoiceNumbers(
+                folder, {projectfile::newNumberEntry(projectfile::NumberKind::Out, *number, p->windowTitle(), how)});
+            !why.isEmpty())
+            unrecorded << QStringLiteral("Another computer sharing the data folder may give its number %1 to another "
+                                         "invoice: %2")
+                              .arg(p->invNumFld->text().trimmed(), why);
+    const QString notKept = projectfile::recordInvoiceCopy(
+        folder, projectfile::newInvoiceCopy(p->windowTitle(), how, listed_.lastCopy()));
+    if (!notKept.isEmpty())
+        unrecorded << QStringLiteral("Undo Delete on another computer sharing the data folder may not know what this "
+                                     "copy of the invoice charged: %1")
+                          .arg(notKept);
+    if (!unrecorded.isEmpty())
         platform::services().message(
             this, QStringLiteral("That this invoice went out could not be recorded in the data folder."),
-            QStringLiteral("Another computer sharing the data folder may give its number %1 to another invoice: %2")
-                .arg(p->invNumFld->text().trimmed(), why));
+            unrecorded.join(u' '));
+    return notKept.isEmpty();
 }
 
 QString InvoiceWindow2::notListedText() const

@@ -216,9 +216,11 @@ private:
     void wentOut(const invoiceModule::InvoiceRows::Forms& forms, const QString& how);
     // Records in the data folder that the project's invoice went out under
     // its number (how: "printed", "checked" ...), so that every computer
-    // sharing the folder keeps that number for it; a record that cannot be
-    // written is told.
-    void recordWentOut(const QString& how);
+    // sharing the folder keeps that number for it, and what the copy that
+    // went out charged (InvoiceRows::lastCopy), which Undo Delete goes by
+    // on every computer; a record that cannot be written is told. True
+    // when the copy was recorded.
+    bool recordWentOut(const QString& how);
     void showNotListed();
 
     QWidget* form_ = nullptr;

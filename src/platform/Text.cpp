@@ -444,6 +444,13 @@ quint64 stableHash(QStringView text, quint64 salt)
     return out == 0 ? 1 : out;
 }
 
+QString sentenceStart(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
 QString hex64(quint64 value)
 {
     static const char digits[] = "0123456789abcdef";

@@ -67,6 +67,9 @@ std::optional<qint64> wholeInRange(const QString& text, qint64 min, qint64 max);
 // Never 0.
 quint64 stableHash(QStringView text, quint64 salt = 0);
 
+// The text with its first letter in upper case, as a sentence begins.
+QString sentenceStart(QString text);
+
 // 64-bit numbers written as a file keeps them: 16 lower-case hex digits
 // ("00000000000004d2"), and read back only from exactly that form (0 for
 // any other text, or for 16 zeros).

@@ -4,6 +4,7 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
+#include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
@@ -39,21 +40,25 @@ const QString kPositionsFileName = QStringLiteral("Hourvane_WindowData");
 
 bool samePlace(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
 
-// The files at the top of the data folder that only ever grow: a restore
-// joins the backup's to them, never sets them back.
+// The records at the top of the data folder that a restore joins the
+// backup's to, never sets back: the project history, and the records of
+// invoice numbers given and of the copies of invoices that went out.
 bool joinedOnRestore(const QString& name)
 {
-    return name == projectfile::kProjectHistoryFileName || name == projectfile::kInvoiceNumbersFileName;
+    return name == projectfile::kProjectHistoryFileName || name == projectfile::kInvoiceNumbersFileName
+           || name == projectfile::kInvoiceCopiesFileName;
 }
 
-// The record of invoice numbers of a backup (file) joined to the data
+// The record of invoices of a backup (file, named so) joined to the data
 // folder's; "" or why not.
-QString joinNumbersOf(const QString& file, const QString& dataFolder)
+QString joinInvoiceRecordOf(const QString& file, const QString& dataFolder)
 {
     const platform::ListFileRead read = platform::readListFile(file);
     if (!read.ok)
         return QStringLiteral("the backup's copy cannot be read");
-    return projectfile::joinInvoiceNumbers(dataFolder, read.lines);
+    return QFileInfo(file).fileName() == projectfile::kInvoiceCopiesFileName
+               ? projectfile::joinInvoiceCopies(dataFolder, read.lines)
+               : projectfile::joinInvoiceNumbers(dataFolder, read.lines);
 }
 
 void stepDone(const QString& step)
@@ -224,8 +229,8 @@ void planFolder(const QString& backupCopy, const QString& backupFolder, const QS
                 planFolder(backupCopy, from, platform::child(dataFolder, name), prefix + name + u'/', {}, plan);
             continue;
         }
-        // The project history and the record of invoice numbers are
-        // joined, never replaced (restoreAll).
+        // The project history and the records of invoices are joined,
+        // never replaced (restoreAll).
         if (!names.contains(name) || (prefix.isEmpty() && joinedOnRestore(name)))
             continue;
         const QString placed = names.value(name);
@@ -342,7 +347,8 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     };
     const QString record = platform::child(backupCopy, Globals::kBackupNamesFileName);
     const QString history = platform::child(backupCopy, projectfile::kProjectHistoryFileName);
-    const QString numbers = platform::child(backupCopy, projectfile::kInvoiceNumbersFileName);
+    const QStringList invoiceRecords{platform::child(backupCopy, projectfile::kInvoiceNumbersFileName),
+                                     platform::child(backupCopy, projectfile::kInvoiceCopiesFileName)};
     const fileManagerModule::Replace replace = [&](const QString& from, const QString& namesake, QString* error) {
         // The backup's own record of names stays in the backup.
         if (from == record)
@@ -354,10 +360,10 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
             *error = projectfile::recordProjectEvents(target, projectfile::readProjectHistory(backupCopy));
             return error->isEmpty();
         }
-        // Nor the record of invoice numbers: a number given since the backup
-        // stays given.
-        if (from == numbers) {
-            *error = joinNumbersOf(from, target);
+        // Nor the records of invoices: a number given since the backup stays
+        // given, a copy that went out since stays the last.
+        if (invoiceRecords.contains(from)) {
+            *error = joinInvoiceRecordOf(from, target);
             return error->isEmpty();
         }
         const QString to = placeOf(from, namesake);
@@ -455,12 +461,14 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
     if (target.isEmpty())
         return why.isEmpty() ? kNotInBackupText : why;
     const QString name = QFileInfo(target).fileName();
-    // The record of invoice numbers only ever grows: the backup's is joined.
-    if (name == projectfile::kInvoiceNumbersFileName && samePlace(QFileInfo(target).path(), dataFolder)) {
-        if (const QString why = joinNumbersOf(file, dataFolder); !why.isEmpty())
-            return QStringLiteral("The backup's record of invoice numbers could not be joined to the data "
-                                  "folder's: %1")
-                .arg(why);
+    // The records of invoices are the backup's joined to the data folder's.
+    if ((name == projectfile::kInvoiceNumbersFileName || name == projectfile::kInvoiceCopiesFileName)
+        && samePlace(QFileInfo(target).path(), dataFolder)) {
+        if (const QString why = joinInvoiceRecordOf(file, dataFolder); !why.isEmpty())
+            return QStringLiteral("The backup's record of %1 could not be joined to the data folder's: %2")
+                .arg(name == projectfile::kInvoiceCopiesFileName ? QStringLiteral("the copies of invoices that went out")
+                                                                 : QStringLiteral("invoice numbers"),
+                     why);
         return QString();
     }
     if (platform::sameItem(file, target))

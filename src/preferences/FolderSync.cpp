@@ -141,8 +141,8 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
     }
     if (!report.cancelled && run.historyDue)
         run.joinHistories();
-    if (!report.cancelled && run.numbersDue)
-        run.joinNumberRecords();
+    if (!report.cancelled)
+        run.joinInvoiceRecords();
     if (!keepsRecord)
         return report;
     if (report.cancelled) {

@@ -164,8 +164,7 @@ QString recordInvoiceNumbers(const QString& dataFolder, const QList<NumberEntry>
     const QList<ProjectEvent> history = readProjectHistory(dataFolder);
     QStringList added;
     for (NumberEntry entry : entries) {
-        const qsizetype named = lastNamed(history, entry.project);
-        entry.since = named < 0 ? QString() : history.at(named).id;
+        entry.since = namedBy(history, entry.project);
         added << numberEntryLine(entry);
     }
     return joinInvoiceNumbers(dataFolder, added);
@@ -180,6 +179,12 @@ QString joinInvoiceNumbers(const QString& dataFolder, const QStringList& lines)
             return joinNumberLines(now.value_or(QStringList()), lines);
         });
     return update.ok ? QString() : update.error;
+}
+
+QString namedBy(const QList<ProjectEvent>& history, const QString& name)
+{
+    const qsizetype named = lastNamed(history, name);
+    return named < 0 ? QString() : history.at(named).id;
 }
 
 QString nameNow(const QList<ProjectEvent>& history, const QString& name, const QString& since)

@@ -87,6 +87,11 @@ QString recordInvoiceNumbers(const QString& dataFolder, const QList<NumberEntry>
 // they are.
 QString joinInvoiceNumbers(const QString& dataFolder, const QStringList& lines);
 
+// The id of the history's last event that put a project under the name
+// (made, renamed or brought back there), as a record written now names it;
+// "" for none (a project older than the history).
+QString namedBy(const QList<ProjectEvent>& history, const QString& name);
+
 // The name the project an entry names goes by now, by the project history:
 // its recorded renames and merges since the event that put it under that
 // name (the entry's since; where the history lacks that event, the last

@@ -25,23 +25,40 @@ QList<Row> ProjectData::*rowsOf(RowList list)
     return &ProjectData::payments;
 }
 
-Row readBack(RowList list, const Row& row, const QString& projectRate)
+QString rowLine(RowList list, const Row& row, const QString& projectRate)
 {
-    Row read;
     switch (list) {
     case RowList::Sessions:
-        read = parseSessionLine(formatSessionLine(row, projectRate), projectRate);
-        break;
+        return formatSessionLine(row, projectRate);
     case RowList::Expenses:
-        read = parseExpenseLine(formatExpenseLine(row));
-        break;
+        return formatExpenseLine(row);
     case RowList::FlatRates:
-        read = parseFlatRateLine(formatFlatRateLine(row));
-        break;
+        return formatFlatRateLine(row);
     case RowList::Payments:
-        read = parsePaymentLine(formatPaymentLine(row));
         break;
     }
+    return formatPaymentLine(row);
+}
+
+Row rowOfLine(RowList list, const QString& line)
+{
+    switch (list) {
+    case RowList::Sessions:
+        // The line holds the rate the session is charged at.
+        return parseSessionLine(line, QString());
+    case RowList::Expenses:
+        return parseExpenseLine(line);
+    case RowList::FlatRates:
+        return parseFlatRateLine(line);
+    case RowList::Payments:
+        break;
+    }
+    return parsePaymentLine(line);
+}
+
+Row readBack(RowList list, const Row& row, const QString& projectRate)
+{
+    Row read = rowOfLine(list, rowLine(list, row, projectRate));
     // The row is the same row, read back.
     read.id = row.id;
     read.splitFrom = row.splitFrom;

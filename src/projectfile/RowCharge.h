@@ -25,6 +25,12 @@ QList<Row> ProjectData::*rowsOf(RowList list);
 // session without a rate of its own at the project's).
 Row readBack(RowList list, const Row& row, const QString& projectRate);
 
+// The row as one line of the project file, a session's rate filled in where
+// it has none of its own (the project's); and a row read from such a line
+// (its identity aside).
+QString rowLine(RowList list, const Row& row, const QString& projectRate);
+Row rowOfLine(RowList list, const QString& line);
+
 // Whether the row is billed, as its line says (a flat-rate item's billed
 // word, the box of the others).
 bool billedInFile(RowList list, const Row& row);

@@ -19,6 +19,7 @@
 #include "platform/DateControl.h"
 #include "platform/ListBox.h"
 #include "platform/Timer.h"
+#include "projectfile/InvoiceCopies.h"
 #include "projectfile/ProjectData.h"
 #include "projectfile/ProjectMerge3.h"
 #include "projectfile/ProjectWhereabouts.h"
@@ -847,11 +848,14 @@ public:
     void storeUndoInfo(qint64 row, platform::ListBox* list);
     bool undoDelete();
     // The invoice's Check found the row it marked (mark) gone from the list
-    // (deleted since the invoice went out with it, as charged): an Undo
-    // Delete that brings that row back brings it back billed where its
-    // charge is the one the invoice charged.
-    void deletedRowInvoiced(platform::ListBox* list, quint64 mark, const sessionMath::ListRow& charged,
-                            const QString& projectRate);
+    // (deleted since a copy of the invoice went out with it), and what the
+    // copy that went out last charged of it (charged). An Undo Delete that
+    // brings the row back brings it back billed only where the copy that
+    // went out last charged it as it stands: as the data folder's record of
+    // copies says, on whichever computer the last copy went out, or, where
+    // that record does not name the row or could not keep this Check, as
+    // this invoice found; otherwise unbilled, told.
+    void deletedRowInvoiced(platform::ListBox* list, quint64 mark, const projectfile::ChargedAs& charged);
     // Skin, picture scaling, window position.
     void DoSkin(const QPixmap& skin);
     static QPixmap scaleImage(QPixmap pic, const QWidget* target);
@@ -1021,11 +1025,11 @@ private:
     sessionMath::ListRow undoCells_;
     quint64 undoMark_ = 0; // the mark an invoice put on it, 0 for none
     QPersistentModelIndex undoStandsAs_;
-    struct UndoCharged {
-        sessionMath::ListRow row;
-        QString projectRate;
-    };
-    std::optional<UndoCharged> undoCharged_;
+    std::optional<projectfile::ChargedAs> undoCharged_;
+    // The id of the project's last copy of its invoice that went out, as
+    // the row was deleted: only a copy that went out since decides how it
+    // comes back.
+    QString undoLastCopy_;
     // After a merge refilled the lists: the undo record's row, where the
     // merge brought it in from the file, is marked as standing there.
     void followUndoRecord(const projectfile::MergeResult& merge);

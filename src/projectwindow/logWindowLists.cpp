@@ -1194,13 +1194,6 @@ int billedColumnOf(projectfile::RowList list)
     return list == projectfile::RowList::Sessions ? int(sessionCol::Billed) : int(sessionMath::itemCol::Billed);
 }
 
-QString sentenceStart(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text.at(0).toUpper();
-    return text;
-}
-
 } // namespace
 
 void logWindow::storeUndoInfo(qint64 row, ListBox* list)
@@ -1218,14 +1211,15 @@ void logWindow::storeUndoInfo(qint64 row, ListBox* list)
     undoMark_ = mark.isValid() ? mark.toULongLong() : 0;
     undoStandsAs_ = QPersistentModelIndex();
     undoCharged_.reset();
+    undoLastCopy_ = projectfile::lastInvoiceCopyId(PrefsModule::gDataFolder, windowTitle());
     if (platform::MenuItem* item = MenuBar21().find(QStringLiteral("EditUndo")))
         item->setText(QStringLiteral("Undo Delete"));
 }
 
-void logWindow::deletedRowInvoiced(ListBox* list, quint64 mark, const ListRow& charged, const QString& projectRate)
+void logWindow::deletedRowInvoiced(ListBox* list, quint64 mark, const projectfile::ChargedAs& charged)
 {
     if (list && list == undoBox && !undoCopy_.isNull() && mark != 0 && mark == undoMark_)
-        undoCharged_ = UndoCharged{charged, projectRate};
+        undoCharged_ = charged;
 }
 
 void logWindow::followUndoRecord(const projectfile::MergeResult& merge)
@@ -1274,26 +1268,27 @@ bool logWindow::undoDelete()
         if (list->RowIdentity(row).id == undoCells_.id)
             standing = row;
     const ListRow deleted = undoCells_;
-    const std::optional<UndoCharged> charged = undoCharged_;
+    const std::optional<projectfile::ChargedAs> found = undoCharged_;
     QString toldText, toldDetail;
     const QString rate = Editfield1->text();
-    // Deleted after the invoice went out with it, and found so by its Check:
-    // the row the invoice charged is billed where its charge is the one
-    // charged.
+    // A row a copy of the invoice that went out since the Delete charged
+    // comes back billed only where the copy that went out last charged it
+    // as it stands, whichever computer it went out on; told either way.
+    // With no copy since, it comes back as it was.
     const auto asInvoiced = [&](int row) {
-        if (!charged || list->CellCheck(row, 0))
+        if (list->CellCheck(row, 0))
             return;
-        const ListRow back = rowOf(list, row);
-        if (projectfile::chargedForm(which, back, rate)
-            == projectfile::chargedForm(which, charged->row, charged->projectRate)) {
+        const projectfile::Returned back = projectfile::returnedRow(
+            which, rowOf(list, row), rate,
+            projectfile::chargedAtUndo(
+                which, deleted.id,
+                projectfile::invoiceCopySince(PrefsModule::gDataFolder, windowTitle(), undoLastCopy_), found));
+        if (back.billed)
             list->CellCheck(row, 0, true);
-            return;
+        if (!back.text.isEmpty()) {
+            toldText = back.text;
+            toldDetail = back.detail;
         }
-        toldText = QStringLiteral("%1 is back, not billed: the invoice charged it otherwise.")
-                       .arg(sentenceStart(projectfile::chargedRowName(which, back)));
-        toldDetail = QStringLiteral("The invoice's Check found it deleted. It was %1. Check it as billed by hand once "
-                                    "it is charged as it stands now.")
-                         .arg(projectfile::chargeChange(which, charged->row, charged->projectRate, back, rate));
     };
     if (standing < 0) {
         const int at = int(std::clamp<qint64>(undoRow, 0, list->ListCount()));
@@ -1304,7 +1299,7 @@ bool logWindow::undoDelete()
         // stands there.
         const QStringList changes = projectfile::rowChanges(which, deleted, rowOf(list, standing), rate);
         toldText = QStringLiteral("%1 is in the project still: another computer kept it.")
-                       .arg(sentenceStart(projectfile::chargedRowName(which, deleted)));
+                       .arg(platform::sentenceStart(projectfile::chargedRowName(which, deleted)));
         toldDetail = QStringLiteral("It was deleted here, and another computer sharing the data folder, or another "
                                     "copy of Hourvane, %1 meanwhile, so the project kept it as it stands there. Undo "
                                     "Delete brings back only a row the project no longer holds: it is not added a "

@@ -53,8 +53,8 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
         historyDue = true;
         return;
     }
-    if (isNumberRecord(it)) {
-        numbersDue = true;
+    if (isInvoiceRecord(it)) {
+        recordsDue << it.rel;
         return;
     }
     if (!useRecord || !trusted) {

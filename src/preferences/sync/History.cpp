@@ -5,6 +5,7 @@
 #include "preferences/sync/Run.h"
 
 #include "manager/ProjectStore.h"
+#include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
 #include "projectwindow/controls/FileLister.h"
 
@@ -297,40 +298,53 @@ bool joinedFile(const Item& it, const QString& name)
 
 bool Run::isHistoryItem(const Item& it) const { return joinedFile(it, historyName()); }
 
-bool Run::isNumberRecord(const Item& it) const { return joinedFile(it, projectfile::kInvoiceNumbersFileName); }
-
-void Run::joinNumberRecords()
+bool Run::isInvoiceRecord(const Item& it) const
 {
-    const QString& rel = projectfile::kInvoiceNumbersFileName;
-    QStringList lines[2];
-    for (int side = 0; side < 2; ++side) {
-        const ItemKind kind = platform::itemInfo(path(side, rel)).kind;
-        if (kind == ItemKind::Missing)
-            continue;
-        const platform::ListFileRead read =
-            kind == ItemKind::File ? platform::readListFile(path(side, rel)) : platform::ListFileRead{};
-        if (!read.ok) {
-            // Neither is written over: what cannot be read may hold anything.
-            fail(path(side, rel), QStringLiteral("it cannot be read"));
-            keepOld(rel);
-            return;
+    return joinedFile(it, projectfile::kInvoiceNumbersFileName) || joinedFile(it, projectfile::kInvoiceCopiesFileName);
+}
+
+void Run::joinInvoiceRecords()
+{
+    for (const QString& rel : std::as_const(recordsDue)) {
+        QStringList lines[2];
+        bool readable = true;
+        for (int side = 0; side < 2 && readable; ++side) {
+            const ItemKind kind = platform::itemInfo(path(side, rel)).kind;
+            if (kind == ItemKind::Missing)
+                continue;
+            const platform::ListFileRead read =
+                kind == ItemKind::File ? platform::readListFile(path(side, rel)) : platform::ListFileRead{};
+            if (!read.ok) {
+                // Neither is written over: what cannot be read may hold anything.
+                fail(path(side, rel), QStringLiteral("it cannot be read"));
+                keepOld(rel);
+                readable = false;
+            }
+            lines[side] = read.lines;
         }
-        lines[side] = read.lines;
-    }
-    for (int side = 0; side < 2; ++side) {
-        const platform::ListUpdate update =
-            platform::updateListFile(path(side, rel), [&](const std::optional<QStringList>& now) {
-                return projectfile::joinNumberLines(now.value_or(QStringList()), lines[1 - side]);
-            });
-        if (!update.ok) {
-            fail(path(side, rel), update.error);
-            keepOld(rel);
-            return;
+        for (int side = 0; side < 2 && readable; ++side) {
+            // The copies follow their projects through the history, joined
+            // by now.
+            const QList<projectfile::ProjectEvent> history = rel == projectfile::kInvoiceCopiesFileName
+                                                                 ? projectfile::readProjectHistory(sides.root[side])
+                                                                 : QList<projectfile::ProjectEvent>();
+            const platform::ListUpdate update =
+                platform::updateListFile(path(side, rel), [&](const std::optional<QStringList>& now) {
+                    return rel == projectfile::kInvoiceCopiesFileName
+                               ? projectfile::joinCopyLines(now.value_or(QStringList()), lines[1 - side], history)
+                               : projectfile::joinNumberLines(now.value_or(QStringList()), lines[1 - side]);
+                });
+            if (!update.ok) {
+                fail(path(side, rel), update.error);
+                keepOld(rel);
+                readable = false;
+            } else if (update.written) {
+                sides.forget(side, rel);
+            }
         }
-        if (update.written)
-            sides.forget(side, rel);
+        if (readable)
+            note(rel);
     }
-    note(rel);
 }
 
 void Run::joinHistories()

@@ -84,7 +84,7 @@ struct Run {
     // record knew each by, by the name it has now.
     QHash<QString, QString> renamedFrom;
     bool historyDue = false; // met in the walk: joined once the walk has ended
-    bool numbersDue = false; // the record of invoice numbers, likewise
+    QStringList recordsDue;  // the records of invoices met in the walk, likewise
     int pass = 1;
     qint64 done = 0;
     qint64 total = 0;
@@ -321,16 +321,19 @@ struct Run {
     // one folder gains what the other holds.
     void joinHistories();
 
-    // The record of invoice numbers given (projectfile/InvoiceNumbers.h) at
-    // the top, a file (or missing) on both sides: like the history, never
+    // The record of invoice numbers given (projectfile/InvoiceNumbers.h) or
+    // of the copies of invoices that went out (projectfile/InvoiceCopies.h)
+    // at the top, a file (or missing) on both sides: like the history, never
     // one version against another, but joined once the walk has ended.
-    bool isNumberRecord(const Item& it) const;
+    bool isInvoiceRecord(const Item& it) const;
 
-    // Both folders' records of invoice numbers joined by union and written
-    // in each folder that lacked any of it (read again and joined with what
-    // it holds then): a number given in either folder is never given again
-    // in the other. What cannot be read is left as it is, told.
-    void joinNumberRecords();
+    // Both folders' records met in the walk joined and written in each
+    // folder that lacked any of it (read again and joined with what it
+    // holds then): the numbers by union, so a number given in either folder
+    // is never given again in the other; the copies keeping each project's
+    // later copy, so Undo Delete in either folder knows the copy that went
+    // out last in both. What cannot be read is left as it is, told.
+    void joinInvoiceRecords();
 
     // ---- doing it (Carry.cpp)
 
