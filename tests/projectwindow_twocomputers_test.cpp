@@ -4030,6 +4030,53 @@ TEST_F(TwoComputersOneProject, UndoDeleteOnOneComputerGoesByTheCopyOfTheInvoiceT
     }
 }
 
+// The desk deletes the session "Design"; the laptop describes it anew, so
+// the desk's next tick keeps it. The desk's invoice lists it, goes out and
+// is checked as billed, and the user clears its billed box by hand. Undo
+// Delete then finds it in the project still and leaves it as the user left
+// it, unbilled: the invoice billed it standing, and found nothing removed.
+TEST_F(TwoComputersOneProject, UndoDeleteLeavesARowTheInvoiceBilledStandingAsTheUserLeftIt)
+{
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
+    on(kDesk);
+    desk->PagePanel1->setValue(projectform::SessionsPage);
+    desk->listbox1->ListIndex(0);
+    desk->deleteSelectedRows();
+    ASSERT_EQ(desk->listbox1->ListCount(), 0);
+    on(kLaptop);
+    laptop->listbox1->Cell(0, col::Description, QStringLiteral("Design (logo)"));
+    laptop->listbox1_CellLostFocus(0, col::Description);
+    ASSERT_TRUE(laptop->saveTheData());
+    on(kDesk);
+    desk->AutoSaveTimer_Action();
+    ASSERT_EQ(desk->listbox1->ListCount(), 1);
+
+    InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
+    ASSERT_NE(invoice, nullptr);
+    invoice->copyInvoice();
+    services().answers.clear();
+    services().answers.enqueue(2); // Check
+    ASSERT_TRUE(invoice->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(desk->listbox1->CellCheck(0, 0));
+    desk->listbox1->CellCheck(0, 0, false);
+
+    services().messages.clear();
+    services().messageDetails.clear();
+    desk->EditUndo_Action();
+    ASSERT_EQ(desk->listbox1->ListCount(), 1);
+    EXPECT_FALSE(desk->listbox1->CellCheck(0, 0));
+    ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+    EXPECT_TRUE(services().messages.first().endsWith(QStringLiteral("is in the project still: another computer kept it.")));
+    EXPECT_FALSE(services().messageDetails.first().contains(QStringLiteral("billed")))
+        << services().messageDetails.first().toStdString();
+    bothSaveAndLookTwice(desk, laptop);
+    ASSERT_EQ(read().sessions.size(), 1);
+    EXPECT_FALSE(read().sessions.first().checked);
+}
+
 // The project's notes, rate or tax changed on both computers, one of them
 // saving while the other has its change unsaved in a window left in front:
 // at the other's autosave tick the project stays one, with that window's

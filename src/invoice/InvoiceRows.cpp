@@ -282,7 +282,7 @@ void InvoiceRows::wentOut(const Forms& forms)
     }
 }
 
-QList<projectfile::ChargedRow> InvoiceRows::lastCopy() const
+QList<projectfile::ChargedRow> InvoiceRows::lastCopy(const QSet<quint64>* chargedOnly) const
 {
     QList<projectfile::ChargedRow> rows;
     if (!wentOut_)
@@ -295,6 +295,8 @@ QList<projectfile::ChargedRow> InvoiceRows::lastCopy() const
                 rows.append({fileList(k), h.id, std::nullopt});
                 continue;
             }
+            if (chargedOnly && !chargedOnly->contains(h.mark))
+                continue;
             ListRow charged = h.lastListed->row;
             charged.id = h.id;
             rows.append(projectfile::chargedRow(fileList(k), charged, h.lastListed->projectRate));

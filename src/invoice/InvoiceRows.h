@@ -29,6 +29,7 @@
 #include "projectwindow/SessionMath.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -132,8 +133,11 @@ public:
     // What the copy that went out last charged, as the data folder's record
     // of copies keeps it: each row it listed, with its charge, and each row
     // an earlier copy listed that it did not (by identity: a row without
-    // one yet is left out).
-    QList<projectfile::ChargedRow> lastCopy() const;
+    // one yet is left out). chargedOnly: of the rows it charged, only those
+    // of these marks (a Check: the rows it found removed; a row it billed,
+    // or left for a changed charge, is the user's to change from then on,
+    // and comes back from Undo Delete as it was).
+    QList<projectfile::ChargedRow> lastCopy(const QSet<quint64>* chargedOnly = nullptr) const;
 
     // The rows to bill now, per list (true for a row to bill), and those
     // left to tell of.

@@ -471,8 +471,12 @@ void InvoiceWindow2::markBilledSessions()
         return false;
     });
     // Checked as billed, the invoice went out: its number is its client's,
-    // and what it charged is what every computer's Undo Delete goes by.
-    const bool recorded = recordWentOut(projectfile::kCheckedCopy);
+    // and what it charged of the rows found removed is what every
+    // computer's Undo Delete goes by.
+    QSet<quint64> removedMarks;
+    for (const auto& removed : marked.removedRows)
+        removedMarks.insert(removed.mark);
+    const bool recorded = recordWentOut(projectfile::kCheckedCopy, &removedMarks);
     // A row deleted since a copy of the invoice went out with it that Undo
     // Delete brings back is the row that copy charged, or did not.
     for (const auto& removed : marked.removedRows) {
@@ -509,7 +513,7 @@ void InvoiceWindow2::wentOut(const invoiceModule::InvoiceRows::Forms& forms, con
     recordWentOut(how);
 }
 
-bool InvoiceWindow2::recordWentOut(const QString& how)
+bool InvoiceWindow2::recordWentOut(const QString& how, const QSet<quint64>* chargedOnly)
 {
     logWindow* p = myParent_.data();
     // A read-only view of a stored project is no project of the data folder.
@@ -525,7 +529,7 @@ bool InvoiceWindow2::recordWentOut(const QString& how)
                                          "invoice: %2")
                               .arg(p->invNumFld->text().trimmed(), why);
     const QString notKept = projectfile::recordInvoiceCopy(
-        folder, projectfile::newInvoiceCopy(p->windowTitle(), how, listed_.lastCopy()));
+        folder, projectfile::newInvoiceCopy(p->windowTitle(), how, listed_.lastCopy(chargedOnly)));
     if (!notKept.isEmpty())
         unrecorded << QStringLiteral("Undo Delete on another computer sharing the data folder may not know what this "
                                      "copy of the invoice charged: %1")

@@ -23,6 +23,7 @@
 #include "invoice/InvoiceSheets.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -217,10 +218,10 @@ private:
     // Records in the data folder that the project's invoice went out under
     // its number (how: "printed", "checked" ...), so that every computer
     // sharing the folder keeps that number for it, and what the copy that
-    // went out charged (InvoiceRows::lastCopy), which Undo Delete goes by
-    // on every computer; a record that cannot be written is told. True
-    // when the copy was recorded.
-    bool recordWentOut(const QString& how);
+    // went out charged (InvoiceRows::lastCopy; chargedOnly as there), which
+    // Undo Delete goes by on every computer; a record that cannot be written
+    // is told. True when the copy was recorded.
+    bool recordWentOut(const QString& how, const QSet<quint64>* chargedOnly = nullptr);
     void showNotListed();
 
     QWidget* form_ = nullptr;
