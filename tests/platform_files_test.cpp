@@ -97,7 +97,10 @@ TEST(Files, OnlyBytesThatAreNoUtf8FallBackToLatin1)
     for (const auto& c : cases) {
         testsupport::writeFile(path, c.bytes);
         EXPECT_EQ(TextReader(path).readAll(), c.text) << c.bytes.toHex().toStdString();
+        // Bytes kept of a file read as the file does.
+        EXPECT_EQ(decodedText(c.bytes), c.text) << c.bytes.toHex().toStdString();
     }
+    EXPECT_EQ(decodedText("\xEF\xBB\xBF\xEF\xBB\xBFx\r\ny"), QStringLiteral("\ufeffx\r\ny"));
     // A save of what was read writes the valid characters as they were.
     testsupport::writeFile(path, QByteArray("Caf\xC3\xA9\x85"));
     ASSERT_TRUE(writeText(path, TextReader(path).readAll()));

@@ -359,6 +359,8 @@ QString TextReader::readAll()
     return rest;
 }
 
+QString decodedText(const QByteArray& bytes) { return decode(bytes); }
+
 QStringList splitLines(const QString& text)
 {
     QStringList lines;
@@ -620,12 +622,23 @@ Wrote writeBytesIf(const QString& path, const QByteArray& bytes, QString* error,
         if (held >= 0)
             ::close(held);
     });
+    // Left by anything that stops the write half-way (as a kill would),
+    // the copy is free to be cleared at the next start.
+    bool opened = true;
+    const auto closeOnStop = qScopeGuard([&] {
+        if (opened)
+            ::close(fd);
+    });
+    const auto closeFile = [&] {
+        opened = false;
+        return ::close(fd);
+    };
     // Written straight to the file, no buffer in between: a failure to
     // write (disk full, size limit) shows in the write itself, where it
     // cancels the save before anything replaces the old file.
     auto fail = [&](int err) {
         setError(error, writeFailure(err));
-        ::close(fd);
+        closeFile();
         ::unlink(tempName.constData());
         return Wrote::No;
     };
@@ -638,7 +651,7 @@ Wrote writeBytesIf(const QString& path, const QByteArray& bytes, QString* error,
     if (::fsync(fd) != 0)
         return fail(errno);
     moved();
-    if (::close(fd) != 0) {
+    if (closeFile() != 0) {
         const int err = errno;
         ::unlink(tempName.constData());
         setError(error, writeFailure(err));

@@ -92,6 +92,11 @@ private:
     bool ok_ = false;
 };
 
+// The text of a file's bytes as TextReader reads them: UTF-8, a byte that
+// is not part of a well-formed sequence taken as its Latin-1 character, a
+// byte-order mark at the start left out. Bytes kept of a file (a version
+// the synchronisation keeps) read so as the file itself does.
+QString decodedText(const QByteArray& bytes);
 // All lines of a file (an empty list when it cannot be read).
 QStringList readLines(const QString& path);
 // Splits a text into lines as the reader does.
