@@ -107,6 +107,17 @@ TEST(Files, OnlyBytesThatAreNoUtf8FallBackToLatin1)
     EXPECT_EQ(testsupport::readFile(path), QByteArray("Caf\xC3\xA9\xC2\x85"));
 }
 
+TEST(Files, APartOfAFileReadsAsItStands)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/part");
+    testsupport::writeFile(path, QByteArray("0123456789"));
+    EXPECT_EQ(fileBytesAt(path, 2, 3), QByteArray("234"));
+    EXPECT_EQ(fileBytesAt(path, 8, 5), QByteArray("89")) << "the file ends first";
+    EXPECT_EQ(fileBytesAt(path, 12, 5), QByteArray());
+    EXPECT_EQ(fileBytesAt(path, -1, 5), std::nullopt);
+    EXPECT_EQ(fileBytesAt(path + QStringLiteral("/none"), 0, 5), std::nullopt);
+}
+
 TEST(Files, WriterWritesUtf8WithLineFeeds)
 {
     const QString path = testsupport::makeTempFolder() + QStringLiteral("/out");

@@ -1010,9 +1010,10 @@ TEST_F(ProjectMergeSyncTest, ARunStoppedAnywhereEndsAsOneWithoutAStop)
     }
 }
 
-// What the pair keeps of its projects takes no more room than the projects
-// themselves, and goes with them: a project removed, or changed, leaves no
-// version of it behind once the next run has ended.
+// What the pair keeps of its projects is one version of each, which a
+// first run writes in one file, and goes with them: a project removed, or
+// changed, leaves no version of it named once the next run has ended, and
+// what the pair keeps never takes more than twice the room of the projects.
 TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
 {
     // This computer's pairs are this test's alone.
@@ -1023,15 +1024,17 @@ TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
             at(0));
     shareWhatMHolds();
     const QString kept = folderSync::basesFolder(folderSync::recordFolder());
-    const auto versions = [&] {
-        qint64 bytes = 0;
-        int count = 0;
+    // The versions the pairs' indexes name, each held.
+    const auto named = [&] {
+        QSet<QString> sums;
         for (const QString& name : platform::folderEntries(kept))
-            if (folderSync::plainSum(name)) {
-                bytes += QFileInfo(kept + "/" + name).size();
-                ++count;
-            }
-        return std::pair<int, qint64>{count, bytes};
+            if (name.startsWith("Folders "))
+                for (const folderSync::Base& base : folderSync::readBases(kept + "/" + name))
+                    sums.insert(base.sum);
+        const folderSync::VersionsHeld held = folderSync::versionsHeld(kept);
+        for (const QString& sum : std::as_const(sums))
+            EXPECT_TRUE(held.sizes.contains(sum)) << qPrintable(sum);
+        return sums.size();
     };
     const auto projectBytes = [&] {
         qint64 bytes = 0;
@@ -1040,13 +1043,68 @@ TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
                 bytes += QFileInfo(m + "/" + name).size();
         return bytes;
     };
-    EXPECT_EQ(versions().first, 5);
-    EXPECT_LE(versions().second, projectBytes());
+    EXPECT_EQ(named(), 5);
+    EXPECT_EQ(platform::folderEntries(kept).filter(folderSync::kPackPrefix).size(), 1);
+    EXPECT_LE(folderSync::versionsHeld(kept).room, 2 * projectBytes());
     edit(m + "/Acme - Job 1", [](ProjectData& d) { d.sessions << session("[more]", 4); }, at(10));
     ASSERT_TRUE(QFile::remove(m + "/Acme - Job 2"));
     runs({true, false});
-    EXPECT_EQ(versions().first, 4);
-    EXPECT_LE(versions().second, projectBytes());
+    EXPECT_EQ(named(), 4);
+    EXPECT_LE(folderSync::versionsHeld(kept).room, 2 * projectBytes());
+    // Changed again and again: what no index names goes as it grows.
+    for (int round = 0; round < 8; ++round) {
+        for (const int job : {0, 1, 3, 4})
+            edit(m + QStringLiteral("/Acme - Job %1").arg(job),
+                 [&](ProjectData& d) { d.sessions << session(QStringLiteral("[m%1]").arg(round), 5 + round); },
+                 at(20 + round));
+        runs({true, false});
+        EXPECT_EQ(named(), 4);
+        EXPECT_LE(folderSync::versionsHeld(kept).room, 2 * projectBytes()) << round;
+    }
+}
+
+// The versions a run keeps are written in one pack once it has ended, and
+// read back by where each stands in it; a pack cut short or damaged since
+// holds none of the versions it no longer holds whole, never another's
+// bytes, and such a version is kept again by the next run that keeps it.
+TEST(SyncVersions, APackHoldsEachVersionWholeOrNone)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("versions")) + "/Synchronized projects";
+    const QByteArray a = "first version\n", b = QByteArray(5000, 'b'), c = "third\r\nCaf\xe9\n";
+    folderSync::Versions run(folder);
+    for (const QByteArray& bytes : {a, b, c, a})
+        run.keep(folderSync::versionSum(bytes), bytes);
+    EXPECT_EQ(run.read(folderSync::versionSum(b)), b) << "read before the pack is written";
+    ASSERT_TRUE(run.write());
+    const QStringList packs = platform::folderEntries(folder);
+    ASSERT_EQ(packs.size(), 1);
+    const QString pack = folder + "/" + packs[0];
+    EXPECT_TRUE(packs[0].startsWith(folderSync::kPackPrefix));
+    const folderSync::VersionsHeld held = folderSync::versionsHeld(folder);
+    EXPECT_EQ(held.sizes.size(), 3);
+    EXPECT_EQ(held.room, QFileInfo(pack).size());
+    for (const QByteArray& bytes : {a, b, c})
+        EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(bytes)), bytes);
+
+    // Damaged in the middle, then cut short in the last one.
+    QByteArray whole = testsupport::readFile(pack);
+    QByteArray damaged = whole;
+    damaged[damaged.indexOf(b)] = 'x';
+    testsupport::writeFile(pack, damaged);
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(a)), a);
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(b)), std::nullopt);
+    testsupport::writeFile(pack, whole.left(whole.size() - 3));
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(c)), std::nullopt);
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(b)), b);
+    folderSync::Versions next(folder);
+    next.keep(folderSync::versionSum(a), a);
+    next.keep(folderSync::versionSum(c), c);
+    ASSERT_TRUE(next.write());
+    EXPECT_EQ(platform::folderEntries(folder).size(), 2) << "only the one cut short kept again";
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(c)), c);
+    // A head that does not read is no pack.
+    EXPECT_EQ(folderSync::packEntries("Hourvane synchronized versions 1\nzz\t3\nend\t1\n", 100), std::nullopt);
+    EXPECT_EQ(folderSync::packEntries(whole.left(40), whole.size()), std::nullopt);
 }
 
 // Two or three computers and a stick: each computer times sessions, edits

@@ -192,6 +192,10 @@ void setUnreadableForTests(const QStringList& paths);
 // The bytes of a plain file (links followed) as they are now; nothing for
 // anything else (a pipe or a device is never read) or when a read fails.
 std::optional<QByteArray> fileBytes(const QString& path);
+// The bytes of a plain file from offset on, size of them at most (fewer
+// where the file ends first); nothing as for fileBytes, or for an offset
+// or size below zero.
+std::optional<QByteArray> fileBytesAt(const QString& path, qint64 offset, qint64 size);
 // True when path leads to a plain file (through its links, as a write goes)
 // holding exactly these bytes. A pipe or a device is never read.
 bool fileHolds(const QString& path, const QByteArray& bytes);

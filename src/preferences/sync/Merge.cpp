@@ -149,7 +149,7 @@ std::optional<QByteArray> Run::baseOf(const QString& rel, bool* damaged) const
         return std::nullopt;
     std::optional<QByteArray> bytes;
     if (Base::sameRecorded(base->was, *was))
-        bytes = readVersion(basesAt, base->sum);
+        bytes = versions.read(base->sum);
     if (damaged)
         *damaged = !bytes;
     return bytes;
@@ -208,16 +208,17 @@ void Run::keepBase(const QString& rel, const Pair& noted)
         return;
     // Written by this run in one folder and copied from there to the other.
     if (written && written->rel == rel && written->bytes.size() == noted[0].size) {
-        if (keepVersion(basesAt, written->sum, written->bytes))
-            basesNow.insert(rel, Base{noted, written->sum});
+        versions.keep(written->sum, written->bytes);
+        basesNow.insert(rel, Base{noted, written->sum});
         return;
     }
     const std::optional<QByteArray> bytes = platform::fileBytes(path(0, rel));
     if (!bytes || bytes->size() != noted[0].size)
         return;
     const QString sum = versionSum(*bytes);
-    if (sides.sumOf(1, rel) != sum || !keepVersion(basesAt, sum, *bytes))
+    if (!sides.holds(1, rel, *bytes, sum))
         return;
+    versions.keep(sum, *bytes);
     basesNow.insert(rel, Base{noted, sum});
 }
 

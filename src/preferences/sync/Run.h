@@ -68,6 +68,7 @@ struct Run {
     // leaves (each stands only where the record this run writes gives the
     // states it names).
     QString basesAt;
+    Versions versions; // those kept there, and those this run keeps
     Bases basesRead; // as the index held them: written again only where they differ
     Bases basesOld;
     Bases basesNow;
