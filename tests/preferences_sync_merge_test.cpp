@@ -299,9 +299,14 @@ TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromTheNewerIsKeptAndNotesCha
             ASSERT_TRUE(QDir(folderSync::basesFolder(folderSync::recordFolder())).removeRecursively());
         const QList<folderSync::Report> reports = runs({true, false, true});
         ASSERT_EQ(reports[1].bothChanged.size(), keptGone ? 1 : 0);
-        EXPECT_TRUE(reports[1].unmerged.isEmpty()) << toldText(reports[1]);
+        ASSERT_EQ(reports[1].unmerged.size(), keptGone ? 1 : 0) << toldText(reports[1]);
         if (keptGone) {
             expectEverywhere({{kSite, {"[l1]", "[s1]", "[s2]"}}});
+            // Told why it could not be merged.
+            EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(
+                QStringLiteral("not merged, as no version of it as both folders held it at their last "
+                               "synchronization is kept")))
+                << toldText(reports[1]);
         } else {
             expectEverywhere({{kSite, {"[d1]", "[l1]", "[s1]", "[s2]"}}});
             EXPECT_EQ(readProject(m + "/" + kSite).notes, "laptop notes");
@@ -352,6 +357,114 @@ TEST_F(ProjectMergeSyncTest, ARowBilledInOneFolderWhoseChargeTheOtherChangedStay
               "the session of 2026-03-01 at 9:00 AM ([s1]): billed in Folder 2, charged 1:00 at "
               "50.00 (50.00), now 1:30 at 50.00 (75.00)");
     EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(told.billedChanged[0])) << toldText(reports[1]);
+}
+
+namespace {
+
+// The project file as a window saves it: every row with an identity of
+// its own.
+void editInWindow(const QString& path, const std::function<void(ProjectData&)>& change, const QDateTime& time)
+{
+    edit(path, [&](ProjectData& d) {
+        change(d);
+        projectfile::giveRowIds(d);
+    }, time);
+}
+
+ProjectData withIds(ProjectData d)
+{
+    projectfile::giveRowIds(d);
+    return d;
+}
+
+Row billed(Row r, bool session)
+{
+    r.checked = true;
+    r.cells[session ? int(projectfile::sessionCol::Billed) : int(projectfile::itemCol::Billed)] = "billed";
+    return r;
+}
+
+} // namespace
+
+// The desk answers Check for the sessions and expenses of "Acme - Site"
+// and synchronizes; the laptop, not synchronized since, corrects a
+// session's Start, moves it to another day, splits a two-hour session, or
+// corrects one of two receipts alike. Whichever synchronizes first, every
+// folder holds each row once and billed, with the laptop's correction, the
+// split piece billed too; what was charged otherwise is told, a split as a
+// split; nothing is in the Trash for it.
+TEST_F(ProjectMergeSyncTest, ARowCorrectedInOneFolderWhileTheOtherBilledItStaysOneRowBilledEverywhere)
+{
+    using Change = std::function<void(ProjectData&)>;
+    namespace sc = projectfile::sessionCol;
+    const struct {
+        const char* name;
+        Change laptop;
+        QStringList rows;
+        const char* told; // "" for nothing told
+    } cases[] = {
+        {"a Start corrected",
+         [](ProjectData& d) {
+             d.sessions[0].cells[sc::Start] = "9:15 AM";
+             d.sessions[0].cells[sc::Minutes] = "45";
+             d.sessions[0].cells[sc::Amount] = "37.50";
+         },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-01 at 9:00 AM ([s1]): billed in Folder %1, charged 1:00 at 50.00 (50.00), now 0:45 "
+         "at 50.00 (37.50)"},
+        {"moved to another day", [](ProjectData& d) { d.sessions[1].cells[sc::Date] = "2026-03-09"; },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-02 at 9:00 AM ([s2]): billed in Folder %1, charged 1:00 at 50.00 (50.00) on "
+         "2026-03-02, now 1:00 at 50.00 (50.00) on 2026-03-09"},
+        {"one of two receipts alike corrected", [](ProjectData& d) { d.expenses[1].cells[2] = "13.00"; },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the expense \"[p1]\" of 2026-03-11: billed in Folder %1, charged 12.00, now 13.00"},
+        {"split in two",
+         [](ProjectData& d) {
+             d.sessions[0].cells[sc::End] = "9:30 AM";
+             d.sessions[0].cells[sc::Minutes] = "30";
+             d.sessions[0].cells[sc::Amount] = "25.00";
+             Row piece = d.sessions[0];
+             piece.id = 0;
+             piece.cells[sc::Start] = "9:30 AM";
+             piece.cells[sc::End] = "10:00 AM";
+             d.sessions.insert(1, piece);
+         },
+         {"[p1]*", "[p1]*", "[s1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-01 at 9:00 AM ([s1]): split in Folder %2 into 9:00 AM-9:30 AM and 9:30 AM-10:00 "
+         "AM, both billed as charged in Folder %1 (1:00 at 50.00 (50.00))"},
+    };
+    for (const auto& c : cases)
+        for (const bool deskFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (deskFirst ? ", the desk synchronizes first" : ", the laptop first"));
+            shareSite(withIds(project({session("[s1]", 1), session("[s2]", 2)}, {expense("[p1]"), expense("[p1]")})));
+            editInWindow(m + "/" + kSite, [](ProjectData& d) {
+                for (Row& r : d.sessions)
+                    r = billed(r, true);
+                for (Row& r : d.expenses)
+                    r = billed(r, false);
+            }, at(deskFirst ? 10 : 20));
+            editInWindow(l + "/" + kSite, c.laptop, at(deskFirst ? 20 : 10));
+            const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
+            expectEverywhere({{kSite, c.rows}});
+            for (const folderSync::Report& r : reports) {
+                EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+                EXPECT_TRUE(r.unmerged.isEmpty()) << toldText(r);
+            }
+            ASSERT_EQ(reports[1].merged.size(), 1) << toldText(reports[1]);
+            const folderSync::MergedProject& told = reports[1].merged[0];
+            EXPECT_TRUE(told.kept.isEmpty()) << told.kept.join(u'\n').toStdString();
+            EXPECT_EQ(told.trashed, 0);
+            // Named by the folders of the run that merged: its own is Folder 1.
+            const int deskFolder = deskFirst ? 2 : 1;
+            ASSERT_EQ(told.billedChanged.size(), 1);
+            EXPECT_EQ(told.billedChanged[0].toStdString(),
+                      QString::fromUtf8(c.told).arg(deskFolder).arg(3 - deskFolder).toStdString());
+            // Nothing of it is charged again.
+            const ProjectData d = readProject(m + "/" + kSite);
+            EXPECT_EQ(d.storedTotals.timeCharges, "0.00");
+            EXPECT_EQ(d.storedTotals.expenses, "0.00");
+        }
 }
 
 // A year's end: the desk stores (or deletes) last year's "P0001 - Project
@@ -439,9 +552,9 @@ TEST_F(ProjectMergeSyncTest, AProjectStoredOrDeletedAndMadeAnewKeepsItsNameAndTh
 // year's project, one adding a late session, the other checking its
 // invoice: every folder ends with the new project under the name and one
 // version of last year's kept under a name of its own, never two. It holds
-// the late session; the rows the other computer checked are last year's
-// rows, which went with the deletion, so its version, meeting the kept one
-// with those rows taken out, goes to the Trash, told.
+// the late session, and the rows the other computer checked, billed: last
+// year's rows that went with the deletion, each kept once where a computer
+// changed it, as what a computer changed in the earlier project is.
 TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnce)
 {
     const QString name = "P0001 - Project 1";
@@ -469,11 +582,11 @@ TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnc
         unmerged += int(r.unmerged.size());
     }
     runs({true, false});
-    EXPECT_EQ(unmerged, 1);
+    EXPECT_EQ(unmerged, 0);
     std::map<QString, QStringList> expected{{name, {"[n1]"}}, {"Bob - Roof", {"[r1]"}}};
     for (const auto& [project, rows] : projectsOf(m))
         if (project.startsWith(name + " (version kept"))
-            expected[project] = {"[late]"};
+            expected[project] = {"[late]", "[y1]*", "[y2]*"};
     ASSERT_EQ(expected.size(), 3u) << shown(projectsOf(m));
     expectEverywhere(expected);
     EXPECT_EQ(shown(projectsOf(home)), shown(expected));
@@ -1108,18 +1221,20 @@ TEST(SyncVersions, APackHoldsEachVersionWholeOrNone)
 }
 
 // Two or three computers and a stick: each computer times sessions, edits
-// notes, checks invoices (bills a project's sessions), renames, stores,
+// notes, corrects sessions' Starts, dates and amounts, splits sessions in
+// two, checks invoices (bills a project's sessions), renames, stores,
 // merges and makes projects (some under names another computer may make
 // too while apart), deletes a row and takes it back with Undo Delete, types
 // an expense and deletes it again, backs up, restores one project (also
 // right after deleting it by mistake) or all of them, and synchronizes
-// with the stick, in random order; then each synchronizes until all agree.
-// In every folder each row stands once; every row is in a project, or
-// stored away with its project; every billed row is billed; and a row that
-// is only in the Trash, or a billed mark that went, belongs to a project
-// whose versions both folders changed in the same values, which the run
-// told, or to one a restore put back to a version without it.
-// HV_SYNC_MERGE_ROUNDS runs more rounds (from HV_SYNC_MERGE_FIRST).
+// with the stick, in random order, saving as its windows save; then each
+// synchronizes until all agree. In every folder each row stands once;
+// every row is in a project, or stored away with its project; every billed
+// row is billed; and a row that is only in the Trash, or a billed mark
+// that went, belongs to a project that could not be merged (no earlier
+// run to merge from), which the run told, or to one a restore put back to
+// a version without it. HV_SYNC_MERGE_ROUNDS runs more rounds (from
+// HV_SYNC_MERGE_FIRST).
 TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnce)
 {
     const int rounds = qEnvironmentVariableIsSet("HV_SYNC_MERGE_ROUNDS")
@@ -1178,11 +1293,13 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
             witness.recording({folders[c], stick}, [&] { r = folderSync::synchronize(folders[c], stick); });
             witness.keptBy(r);
             EXPECT_TRUE(r.failed.isEmpty()) << toldText(r) << "\n" << lines(done);
-            // Only a true conflict (the same value of a project changed
-            // differently in both, or no earlier run to merge from) may put
-            // a version in the Trash.
+            // Only where there was nothing to merge from (no earlier run, no
+            // version kept, a side not whole) may a version go to the Trash;
+            // a restore's own is told by restoredFrom.
             for (const folderSync::Unmerged& u : r.unmerged)
-                conflicts.insert(u.path);
+                if (u.why != folderSync::Unmerged::Restored && u.why != folderSync::Unmerged::NewInBoth &&
+                    u.why != folderSync::Unmerged::OtherProject)
+                    conflicts.insert(u.path);
             for (const folderSync::Displaced& d : r.differed)
                 conflicts.insert(d.path);
             // A rename the run followed onto such a project: what stood
@@ -1250,14 +1367,54 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 if (since.kind != projectfile::Fate::Nothing)
                     witness.keptBack.insert(platform::nameKey(name));
             };
-            const int roll = pick(26);
+            const int roll = pick(30);
             if (roll < 6) {
                 runOf(c);
             } else if (roll < 10 && !any.isEmpty()) { // a session timed
-                edit(path, [&](ProjectData& d) { d.sessions << newRow(any, pick(28)); }, at(++minute));
+                editInWindow(path, [&](ProjectData& d) { d.sessions << newRow(any, pick(28)); }, at(++minute));
                 done << QStringLiteral("time in %1 on %2").arg(any).arg(c);
+            } else if (roll >= 20 && roll < 23 && !any.isEmpty()) { // a session corrected
+                editInWindow(path, [&](ProjectData& d) {
+                    if (d.sessions.isEmpty())
+                        return;
+                    Row& r = d.sessions[pick(int(d.sessions.size()))];
+                    namespace sc = projectfile::sessionCol;
+                    if (roll == 20) { // its Start, and so its length and amount
+                        r.cells[sc::Start] = pick(2) ? "8:30 AM" : "9:15 AM";
+                        r.cells[sc::Minutes] = r.cells[sc::Start] == "8:30 AM" ? "90" : "45";
+                        r.cells[sc::Amount] = r.cells[sc::Start] == "8:30 AM" ? "75.00" : "37.50";
+                    } else if (roll == 21) { // to another day
+                        r.cells[sc::Date] = QStringLiteral("2026-04-%1").arg(1 + pick(28), 2, 10, QChar('0'));
+                    } else { // its amount
+                        r.cells[sc::Amount] = QStringLiteral("%1.00").arg(40 + pick(20));
+                    }
+                    done << QStringLiteral("correct %1 in %2 on %3 (%4)")
+                                .arg(r.cells[sc::Description], any)
+                                .arg(c)
+                                .arg(roll);
+                }, at(++minute));
+            } else if (roll == 23 && !any.isEmpty()) { // a session split in two
+                editInWindow(path, [&](ProjectData& d) {
+                    namespace sc = projectfile::sessionCol;
+                    if (d.sessions.isEmpty())
+                        return;
+                    const qsizetype at = pick(int(d.sessions.size()));
+                    Row& r = d.sessions[at];
+                    if (r.cells[sc::Start] != "9:00 AM" || r.cells[sc::End] != "10:00 AM" || r.checked)
+                        return;
+                    Row piece = newRow(any, 0);
+                    piece.cells[sc::Date] = r.cells[sc::Date];
+                    piece.cells[sc::Start] = r.cells[sc::End] = "9:30 AM";
+                    piece.cells[sc::End] = "10:00 AM";
+                    piece.cells[sc::Minutes] = r.cells[sc::Minutes] = "30";
+                    piece.cells[sc::Amount] = r.cells[sc::Amount] = "25.00";
+                    done << QStringLiteral("split %1 into %2 in %3 on %4")
+                                .arg(r.cells[sc::Description], piece.cells[sc::Description], any)
+                                .arg(c);
+                    d.sessions.insert(at + 1, piece);
+                }, at(++minute));
             } else if (roll < 12 && !any.isEmpty()) { // Check: every session billed
-                edit(path, [&](ProjectData& d) {
+                editInWindow(path, [&](ProjectData& d) {
                     for (Row& r : d.sessions) {
                         r.checked = true;
                         r.cells[projectfile::sessionCol::Billed] = "billed";
@@ -1266,7 +1423,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 }, at(++minute));
                 done << QStringLiteral("check %1 on %2").arg(any).arg(c);
             } else if (roll < 14 && !any.isEmpty()) { // a note typed
-                edit(path, [&](ProjectData& d) {
+                editInWindow(path, [&](ProjectData& d) {
                     if (!d.sessions.isEmpty())
                         d.sessions[pick(int(d.sessions.size()))].cells[projectfile::sessionCol::Notes] =
                             QStringLiteral("note %1").arg(minute);
@@ -1307,23 +1464,23 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                     makeProject(folder, freeName, project({newRow(freeName, pick(28))}), at(++minute));
                 });
                 done << QStringLiteral("make %1 on %2").arg(freeName).arg(c);
-            } else if (roll == 20 && !any.isEmpty() && !readProject(path).sessions.isEmpty()) {
+            } else if (roll == 24 && !any.isEmpty() && !readProject(path).sessions.isEmpty()) {
                 // A row deleted, then Undo Delete: the very bytes again.
                 const QByteArray held = testsupport::readFile(path);
                 edit(path, [&](ProjectData& d) { d.sessions.removeAt(pick(int(d.sessions.size()))); }, at(++minute));
                 put(path, held, at(++minute));
                 done << QStringLiteral("undo a deletion in %1 on %2").arg(any).arg(c);
-            } else if (roll == 21 && !any.isEmpty()) { // an expense typed into the wrong project, and deleted
+            } else if (roll == 25 && !any.isEmpty()) { // an expense typed into the wrong project, and deleted
                 const QByteArray held = testsupport::readFile(path);
                 edit(path, [&](ProjectData& d) { d.expenses << expense("[wrong]"); }, at(++minute));
                 put(path, held, at(++minute));
                 done << QStringLiteral("type and delete an expense in %1 on %2").arg(any).arg(c);
-            } else if (roll == 22) {
+            } else if (roll == 26) {
                 // A backup that keeps the last copy (the folder holds fewer
                 // projects than it) leaves that one.
                 backUp(folder, root + QStringLiteral("/disk %1").arg(c), false);
                 done << QStringLiteral("back up %1").arg(c);
-            } else if (roll == 23 && !any.isEmpty() && !backups[c].isEmpty() &&
+            } else if (roll == 27 && !any.isEmpty() && !backups[c].isEmpty() &&
                        QFileInfo(backups[c] + "/" + any).isFile()) {
                 // Restore one, as it stands or right after deleting it by
                 // mistake.
@@ -1336,7 +1493,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 });
                 restoredNow();
                 done << QStringLiteral("%1restore %2 on %3").arg(deleted ? "delete and " : "").arg(any).arg(c);
-            } else if (roll == 24 && !backups[c].isEmpty()) {
+            } else if (roll == 28 && !backups[c].isEmpty()) {
                 const dataFolderCare::RestorePlan plan = dataFolderCare::planRestoreAll(backups[c], folder);
                 for (const QString& name : plan.replaced)
                     restoredAway(name);
@@ -1349,7 +1506,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 done << QStringLiteral("restore all on %1 (replacing %2, adding %3)")
                             .arg(c)
                             .arg(plan.replaced.join(", "), plan.added.join(", "));
-            } else if (roll == 25 && !projects.contains(sharedName)) {
+            } else if (roll == 29 && !projects.contains(sharedName)) {
                 witness.recording({folder}, [&] {
                     makeProject(folder, sharedName, project({newRow(sharedName, pick(28))}), at(++minute));
                 });

@@ -244,7 +244,7 @@ struct MergedProject {
 // A project changed in both folders that was not merged, and why: the
 // version changed last is kept in both, the other one is in the Trash
 // (bothChanged), or without a record of the pair the newer (differed).
-struct NotMerged {
+struct Unmerged {
     enum Why {
         NoRecord,          // no record of the pair may be believed (its first run, or one that cannot be used)
         HistoryUnreadable, // a folder's project history cannot be read (folder: which)
@@ -258,14 +258,6 @@ struct NotMerged {
     QString path;
     Why why = NoVersion;
     int folder = 0;
-    bool operator==(const NotMerged&) const = default;
-};
-
-// A project changed in both folders that could not be merged: what both
-// did that the merge cannot settle (a row retyped past knowing on both).
-struct Unmerged {
-    QString path;
-    QStringList conflicts;
     bool operator==(const Unmerged&) const = default;
 };
 
@@ -326,8 +318,7 @@ struct Report {
     // Trash from the folder named.
     QList<Displaced> cutRemoved;
     QList<MergedProject> merged;   // projects changed on both sides, merged
-    QList<Unmerged> unmerged;       // projects changed on both sides that could not be merged (in bothChanged too)
-    QList<NotMerged> notMerged;     // why a project changed on both sides was not merged, where it was not
+    QList<Unmerged> unmerged;       // why a project changed on both sides was not merged, where it was not
     QList<MergedInto> mergedInto;   // merged away on one side, changed on the other: the change followed it
     QList<KeptApart> keptApart;     // removed and made anew on one side, changed on the other: kept apart
     QList<CaseKept> caseKept; // renamed in letter case on both sides: the name kept

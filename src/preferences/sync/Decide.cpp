@@ -230,7 +230,7 @@ void Run::settleByTime(const Item& it)
         }
     // A project that differs is not merged: told why.
     if (isProject(it, 0) && isProject(it, 1))
-        report.notMerged << NotMerged{it.rel, NotMerged::NoRecord};
+        report.unmerged << Unmerged{it.rel, Unmerged::NoRecord};
     keepNewer(it, seconds(it.cur[0].modified) > seconds(it.cur[1].modified) ? 0 : 1, report.differed);
 }
 

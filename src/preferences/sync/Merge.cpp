@@ -252,13 +252,13 @@ bool Run::mergeProject(const Item& it)
     // as they are.
     if (!isProject(it, 0) || !isProject(it, 1) || sides.sameBytes(it))
         return false;
-    const auto notMerged = [&](NotMerged::Why why, int side = -1) {
-        report.notMerged << NotMerged{it.rel, why, side + 1};
+    const auto notMerged = [&](Unmerged::Why why, int side = -1) {
+        report.unmerged << Unmerged{it.rel, why, side + 1};
         return false;
     };
     for (int side = 0; side < 2; ++side)
         if (history.unreadable[side])
-            return notMerged(NotMerged::HistoryUnreadable, side);
+            return notMerged(Unmerged::HistoryUnreadable, side);
     // Made in both folders while they were apart: the changes of both to an
     // empty project, every row of both once.
     const bool madeBoth = !renamedFrom.contains(it.rel) && madeInBoth(it.rel);
@@ -267,7 +267,7 @@ bool Run::mergeProject(const Item& it)
         // New in both, with nothing recorded that tells them one project:
         // they may be two.
         if (!old.contains(it.rel))
-            return notMerged(NotMerged::NewInBoth);
+            return notMerged(Unmerged::NewInBoth);
         // One removed and made anew on a side since (or made there under a
         // name the other's project had) is another project: nothing of it
         // is merged into the earlier one. A recorded rename this run
@@ -278,12 +278,12 @@ bool Run::mergeProject(const Item& it)
             fates[side] = projectfile::fateSince(history.events[side], history.known, recorded);
             if (fates[side].kind != Fate::Nothing &&
                 !(fates[side].kind == Fate::Renamed && platform::sameName(fates[side].name, it.rel)))
-                return notMerged(NotMerged::OtherProject, side);
+                return notMerged(Unmerged::OtherProject, side);
         }
         bool damaged = false;
         base = baseOf(it.rel, &damaged);
         if (!base)
-            return notMerged(damaged ? NotMerged::VersionDamaged : NotMerged::NoVersion);
+            return notMerged(damaged ? Unmerged::VersionDamaged : Unmerged::NoVersion);
         // A side holding the very version both held, put back by a restore
         // recorded since (to undo a later change), stands against the older
         // change: the newer is kept, as of any item. Where the restore
@@ -295,7 +295,7 @@ bool Run::mergeProject(const Item& it)
                 continue;
             const std::optional<QByteArray> bytes = platform::fileBytes(path(side, it.rel));
             if (bytes && (*bytes == *base || linesOf(*bytes) == linesOf(*base)))
-                return notMerged(NotMerged::Restored, side);
+                return notMerged(Unmerged::Restored, side);
         }
     }
     // The version both held is read first: the two sides share most of its
@@ -312,15 +312,11 @@ bool Run::mergeProject(const Item& it)
     std::optional<ReadProject> read[2];
     for (int side = 0; side < 2; ++side)
         if (!(read[side] = readProject(path(side, it.rel), &memo, side == mine)))
-            return notMerged(NotMerged::NotWhole, side);
+            return notMerged(Unmerged::NotWhole, side);
     for (int side = 0; side < 2; ++side)
         if (!projectfile::takenWhole(read[side]->wholeness, presentLayout(), read[1 - side]->wholeness))
-            return notMerged(NotMerged::NotWhole, side);
+            return notMerged(Unmerged::NotWhole, side);
     const projectfile::MergeResult merge = projectfile::mergeProjects(was, read[theirs]->data, read[mine]->data);
-    if (!merge.clean()) {
-        report.unmerged << Unmerged{it.rel, merge.conflicts};
-        return false;
-    }
     // The rows both held as they were keep their lines.
     const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions(), &memo);
     QString error;
@@ -357,7 +353,8 @@ bool Run::mergeProject(const Item& it)
             .replace(QStringLiteral("\" elsewhere"), QStringLiteral("\" in Folder %1").arg(theirs + 1));
     QStringList billed = merge.billedChanged;
     for (QString& row : billed)
-        for (const QString& what : {QStringLiteral(": billed "), QStringLiteral(" given to the sessions ")})
+        for (const QString& what : {QStringLiteral(": billed "), QStringLiteral(" given to the sessions "),
+                                    QStringLiteral(": split "), QStringLiteral(" as charged ")})
             row.replace(what + QStringLiteral("here"), what + QStringLiteral("in Folder %1").arg(mine + 1))
                 .replace(what + QStringLiteral("elsewhere"), what + QStringLiteral("in Folder %1").arg(theirs + 1));
     if (copyOver(merged, mine, overruled) && report.failed.size() == failed) {
@@ -468,8 +465,6 @@ void Run::mergeInto(const QString& rel, int a, const QString& into, const QByteA
     // them since goes to them, and what it added is added, once.
     const projectfile::MergeResult merge = projectfile::mergeProjects(
         withRowsOf(target->data, was), target->data, withRowsOf(target->data, changed->data));
-    if (!merge.clean())
-        return; // kept in both, as a project removed in one folder and changed in the other
     const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
     QString error;
     switch (platform::writeLinesOver(path(a, into), lines, target->seen, nullptr, &error)) {

@@ -247,10 +247,10 @@ struct Run {
     // project. A side holding the version both held, put back by a restore
     // recorded since, is merged only where that restore brought back the
     // project a removal recorded since took away; else the restore stands
-    // against the older change. False, with nothing done, where it cannot
-    // be merged (no such version, a side not whole, a row both retyped past
-    // knowing, a restore), told why (Report::notMerged): the rule for any
-    // item changed on both sides then stands.
+    // against the older change. False, with nothing done, where it is not
+    // merged (no such version, a side not whole, a restore), told why
+    // (Report::unmerged): the rule for any item changed on both sides then
+    // stands.
     bool mergeProject(const Item& it);
 
     // Before anything is settled: the projects the record knows that a

@@ -46,38 +46,35 @@ QStringList keptNames(const QList<CaseKept>& kept)
 // project, or none was told).
 QString whyNotMerged(const Report& report, const QString& path)
 {
-    for (const Unmerged& u : report.unmerged)
-        if (u.path == path)
-            return QStringLiteral("both folders changed %1 differently").arg(u.conflicts.join(QStringLiteral(", ")));
-    for (const NotMerged& n : report.notMerged) {
+    for (const Unmerged& n : report.unmerged) {
         if (n.path != path)
             continue;
         switch (n.why) {
-        case NotMerged::NoRecord:
+        case Unmerged::NoRecord:
             return report.notCarried.isEmpty()
                        ? QStringLiteral("this is the first synchronization of the two folders")
                        : QStringLiteral("the record of their last synchronization could not be used");
-        case NotMerged::HistoryUnreadable:
+        case Unmerged::HistoryUnreadable:
             return QStringLiteral("the project history of Folder %1 cannot be read, so what became of the project "
                                   "there is not known")
                 .arg(n.folder);
-        case NotMerged::NoVersion:
+        case Unmerged::NoVersion:
             return QStringLiteral("no version of it as both folders held it at their last synchronization is "
                                   "kept on this computer to merge from");
-        case NotMerged::VersionDamaged:
+        case Unmerged::VersionDamaged:
             return QStringLiteral("the version of it kept at their last synchronization is damaged, or is not the "
                                   "one that synchronization ended with (it was stopped)");
-        case NotMerged::NewInBoth:
+        case Unmerged::NewInBoth:
             return QStringLiteral("each folder holds a project of this name that neither held at their last "
                                   "synchronization, and the project history does not record it made in both, so "
                                   "they may be two projects");
-        case NotMerged::NotWhole:
+        case Unmerged::NotWhole:
             return QStringLiteral("the version of Folder %1 cannot be read as a whole project").arg(n.folder);
-        case NotMerged::OtherProject:
+        case Unmerged::OtherProject:
             return QStringLiteral("the project history of Folder %1 records it removed, merged away or made anew "
                                   "since, so the two are not one project")
                 .arg(n.folder);
-        case NotMerged::Restored:
+        case Unmerged::Restored:
             return QStringLiteral("a restore from the backup in Folder %1, which the project history records, put "
                                   "back the version both folders held then")
                 .arg(n.folder);
