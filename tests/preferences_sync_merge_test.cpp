@@ -1264,6 +1264,11 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
         StoryWitness witness;
         std::map<QString, QSet<QString>> seenIn; // the names of the projects each row stood in
         QSet<QString> conflicts;               // names of projects that a true conflict kept apart
+        // Rows a merge told of (kept once where both changed them, or may
+        // stand twice): a restore put back a version whose rows hold no
+        // identities (written before rows kept them), and the other folder
+        // corrected or split one of them.
+        QSet<QString> toldTwice, toldKept;
         QStringList done;
         QStringList gone[3]; // the names each computer stored or merged away
         QString backups[3];  // each computer's backup copy, once it made one
@@ -1308,6 +1313,11 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 if (conflicts.contains(f.to))
                     conflicts.insert(f.from);
             mergedProjects += int(r.merged.size());
+            for (const folderSync::MergedProject& m : r.merged)
+                for (const QString& kept : m.kept)
+                    for (const QRegularExpressionMatch& row :
+                         QRegularExpression(QStringLiteral("\\[r\\d+\\]")).globalMatch(kept))
+                        (kept.contains(QStringLiteral("stands twice")) ? toldTwice : toldKept).insert(row.captured());
             done << QStringLiteral("run of %1: ").arg(c) + QString::fromStdString(toldText(r)).replace(u'\n', u' ');
             look(folders[c]);
             look(stick);
@@ -1565,7 +1575,8 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                     EXPECT_TRUE(stored.contains(mark + "#@#") || restoredFrom(mark)) << qPrintable(mark) << " is lost (made in " << qPrintable(project) << ", seen in " << lines(QStringList(seenIn[mark].begin(), seenIn[mark].end())) << ")\n" << lines(done);
                     continue;
                 }
-                EXPECT_EQ(in.size(), 1) << qPrintable(mark) << " in " << lines(in) << "\n" << lines(done);
+                EXPECT_TRUE(in.size() == 1 || toldTwice.contains(mark) || (toldKept.contains(mark) && restoredFrom(mark)))
+                    << qPrintable(mark) << " in " << lines(in) << "\n" << lines(done);
                 if (billed.contains(mark) && !restoredFrom(mark))
                     EXPECT_TRUE(in[0].endsWith(u'*')) << qPrintable(mark) << " lost its billed mark in " << qPrintable(in[0]) << "\n" << lines(done);
             }
