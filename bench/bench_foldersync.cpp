@@ -1,5 +1,7 @@
 // Speed of the synchronisation of two project folders: a first run that
-// copies a whole data folder into an empty one, a run over two folders
+// copies a whole data folder into an empty one, a first run of a pair over
+// 2,000 real projects (into an empty folder, or over a copy), which keeps
+// a version of each, a run over two folders
 // that already agree (what a user meets most), which only compares them
 // with the record of the run before (of plain files, and of 2,000 real
 // projects, whose versions the pair keeps), one that follows a rename
@@ -14,6 +16,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "platform/Files.h"
+#include "settings/FileManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,17 +44,18 @@ void fillDataFolder(const QString& data, int count)
 // user's own Application Support.
 void keepRecordsIn(const QTemporaryDir& dir) { qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/share")); }
 
-void BM_SyncIntoEmptyFolder(benchmark::State& state)
+// Runs of `one` with a new second folder each time (made ready by prepare,
+// untimed), which goes after the run.
+void syncWithNewFolders(benchmark::State& state, const QTemporaryDir& dir, const QString& one,
+                        const std::function<void(const QString& two)>& prepare = {})
 {
-    QTemporaryDir dir;
-    keepRecordsIn(dir);
-    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
-    fillDataFolder(one, int(state.range(0)));
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString two = dir.path() + QStringLiteral("/b%1/Hourvane Projects").arg(n++);
         QDir().mkpath(two);
+        if (prepare)
+            prepare(two);
         state.ResumeTiming();
         benchmark::DoNotOptimize(folderSync::synchronize(one, two).copied);
         state.PauseTiming();
@@ -59,6 +63,15 @@ void BM_SyncIntoEmptyFolder(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SyncIntoEmptyFolder(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    keepRecordsIn(dir);
+    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
+    fillDataFolder(one, int(state.range(0)));
+    syncWithNewFolders(state, dir, one);
 }
 BENCHMARK(BM_SyncIntoEmptyFolder)->Arg(2000)->Unit(benchmark::kMillisecond);
 
@@ -106,6 +119,37 @@ void BM_SyncProjectsThatAgree(benchmark::State& state)
     });
 }
 BENCHMARK(BM_SyncProjectsThatAgree)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The first run of a pair over 2,000 projects as the application writes
+// them: into an empty folder (a second computer set up by it), or over a
+// copy of the data folder (one copied by hand), each time with no record
+// of the pair, so that the run keeps a version of every project.
+void BM_SyncFirstRunOverProjects(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    keepRecordsIn(dir);
+    const QString one = dir.path() + QStringLiteral("/a/Hourvane Projects");
+    QDir().mkpath(one);
+    for (int i = 0; i < state.range(0); ++i) {
+        // Each project its own: no two keep one version.
+        projectfile::ProjectData project = benchprojects::makeProject(8 + i % 30, 2 + i % 5);
+        project.notes += QStringLiteral(" %1").arg(i);
+        platform::writeLines(one + QStringLiteral("/Client %1 - Project %2").arg(i % 40).arg(i),
+                             projectfile::writeProjectLines(project));
+    }
+    const bool copied = state.range(1) != 0;
+    syncWithNewFolders(state, dir, one, [&](const QString& two) {
+        // No record, no mark, nothing kept of an earlier run.
+        QDir(dir.path() + QStringLiteral("/share")).removeRecursively();
+        if (copied)
+            fileManagerModule::mergeFolder(one, two);
+        for (const QString& folder : {one, two})
+            for (const QString& name : QDir(folder).entryList(QDir::Hidden | QDir::Files))
+                if (name.startsWith(u'.'))
+                    QFile::remove(folder + u'/' + name);
+    });
+}
+BENCHMARK(BM_SyncFirstRunOverProjects)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond);
 
 // A project of 10,000 sessions changed in both folders since their last
 // run, as two computers change one: the desk bills the first sessions and

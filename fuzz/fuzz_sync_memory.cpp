@@ -87,6 +87,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::expectSame("the index", linesOf(bases), linesOf(readBases(again)));
     }
 
+    // A pack of versions: where each stands lies inside it, and one made of
+    // the versions it holds tells them again in their order.
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    if (const std::optional<QList<PackEntry>> entries = packEntries(bytes, bytes.size())) {
+        QList<std::pair<QString, QByteArray>> versions;
+        QStringList told;
+        for (const PackEntry& e : *entries) {
+            fuzz::expectTrue("a version lies outside its pack", e.at >= 0 && e.size >= 0 && e.at + e.size <= size);
+            versions << std::pair<QString, QByteArray>{e.sum, bytes.mid(e.at, e.size)};
+            told << QStringLiteral("%1 %2").arg(e.sum).arg(e.size);
+        }
+        const QByteArray again = packBytes(versions);
+        QStringList retold;
+        for (const PackEntry& e : packEntries(again, again.size()).value_or(QList<PackEntry>())) {
+            retold << QStringLiteral("%1 %2").arg(e.sum).arg(e.size);
+            fuzz::expectTrue("a version moved in its pack", again.mid(e.at, e.size) == bytes.mid(
+                (*entries)[retold.size() - 1].at, e.size));
+        }
+        fuzz::expectSame("the pack", told, retold);
+    }
+
     // A folder's mark.
     const QString marked = folder + QStringLiteral("/Hourvane Projects");
     fuzz::writeBytes(marked + u'/' + kFolderMarkName, data, size);

@@ -347,10 +347,12 @@ inline std::vector<RunStop> stopsOf(const Run& run, const RunCounts& counts)
 // What the computers of a random test knew as they recorded each event of
 // the project history, so that a test can tell which projects the history
 // tells as one story: the events on a project's names (and each name they
-// lead to or from) each knew all those before them. Two computers' events
-// on one name, each not knowing the other's, say nothing of which came
-// first; nor does anything record a project a run kept though one folder
-// had removed it (keptBack, by platform::nameKey).
+// lead to or from) each knew all those before them, but that computers
+// that made one name while apart made one project. Two computers' other
+// events on one name, each not knowing the other's, say nothing of which
+// came first; nor does anything record a project a run kept though one
+// folder had removed it, or one a restore added back beside where its rows
+// went (keptBack, by platform::nameKey).
 struct StoryWitness {
     std::map<QString, QSet<QString>> knownBy;
     QSet<QString> keptBack;
@@ -398,7 +400,18 @@ struct StoryWitness {
         QSet<QString> before;
         for (const projectfile::ProjectEvent& e : std::as_const(story)) {
             const auto known = knownBy.find(e.id);
-            if (known == knownBy.end() || !known->second.contains(before))
+            if (known == knownBy.end())
+                return false;
+            // Computers that made one name while apart made one project:
+            // their makings (and the runs that joined them) need not know
+            // each other.
+            QSet<QString> needed = before;
+            if (e.kind == projectfile::EventKind::Made)
+                for (const projectfile::ProjectEvent& other : std::as_const(story))
+                    if ((other.kind == projectfile::EventKind::Made || other.kind == projectfile::EventKind::Joined) &&
+                        platform::nameKey(other.to) == platform::nameKey(e.to))
+                        needed.remove(other.id);
+            if (!known->second.contains(needed))
                 return false;
             before.insert(e.id);
         }

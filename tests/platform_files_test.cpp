@@ -97,11 +97,25 @@ TEST(Files, OnlyBytesThatAreNoUtf8FallBackToLatin1)
     for (const auto& c : cases) {
         testsupport::writeFile(path, c.bytes);
         EXPECT_EQ(TextReader(path).readAll(), c.text) << c.bytes.toHex().toStdString();
+        // Bytes kept of a file read as the file does.
+        EXPECT_EQ(decodedText(c.bytes), c.text) << c.bytes.toHex().toStdString();
     }
+    EXPECT_EQ(decodedText("\xEF\xBB\xBF\xEF\xBB\xBFx\r\ny"), QStringLiteral("\ufeffx\r\ny"));
     // A save of what was read writes the valid characters as they were.
     testsupport::writeFile(path, QByteArray("Caf\xC3\xA9\x85"));
     ASSERT_TRUE(writeText(path, TextReader(path).readAll()));
     EXPECT_EQ(testsupport::readFile(path), QByteArray("Caf\xC3\xA9\xC2\x85"));
+}
+
+TEST(Files, APartOfAFileReadsAsItStands)
+{
+    const QString path = testsupport::makeTempFolder() + QStringLiteral("/part");
+    testsupport::writeFile(path, QByteArray("0123456789"));
+    EXPECT_EQ(fileBytesAt(path, 2, 3), QByteArray("234"));
+    EXPECT_EQ(fileBytesAt(path, 8, 5), QByteArray("89")) << "the file ends first";
+    EXPECT_EQ(fileBytesAt(path, 12, 5), QByteArray());
+    EXPECT_EQ(fileBytesAt(path, -1, 5), std::nullopt);
+    EXPECT_EQ(fileBytesAt(path + QStringLiteral("/none"), 0, 5), std::nullopt);
 }
 
 TEST(Files, WriterWritesUtf8WithLineFeeds)

@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "preferences/DataFolderCare.h"
+#include "projectfile/ProjectHistory.h"
 #include "preferences/FolderSync.h"
 #include "preferences/PrefsWindow2.h"
 #include "preferences/syncWindow.h"
@@ -381,10 +382,41 @@ TEST_F(BackupPageTest, RestoringOneFileStoppedAtAnyStepNeverLeavesTheProjectOnly
                     kept = kept || testsupport::readFile(data + "/" + name + "/Acme - Site") == whole("changed since");
             EXPECT_TRUE(kept);
         }
-        // And nothing else took the project's place in the list.
-        EXPECT_EQ(QDir(data).entryList(QDir::Files), (QStringList{"Acme - Site", "Bob - Roof",
-                                                                  "Hourvane Client Data"}));
+        // And nothing else took the project's place in the list (the
+        // history records the restore).
+        QStringList files = QDir(data).entryList(QDir::Files);
+        files.removeAll(projectfile::kProjectHistoryFileName);
+        EXPECT_EQ(files, (QStringList{"Acme - Site", "Bob - Roof", "Hourvane Client Data"}));
     }
+}
+
+// A restore records in the project history each project whose file it
+// replaced, with the sum of the copy it put there, so that the
+// synchronisation tells it from an edit taken back; a file that already
+// holds its backup copy's bytes is not replaced: it keeps its time, and
+// nothing is recorded of it.
+TEST_F(BackupPageTest, ARestoreRecordsEachProjectItReplacesAndLeavesOneItDoesNotAsItIs)
+{
+    const QString copy = backedUp();
+    const auto restoredOf = [&] {
+        QStringList names;
+        for (const projectfile::ProjectEvent& e : projectfile::readProjectHistory(data))
+            if (e.kind == projectfile::EventKind::Restored) {
+                names << e.to;
+                EXPECT_EQ(e.sum, platform::fileSum(data + "/" + e.to)) << qPrintable(e.to);
+            }
+        return names;
+    };
+    put(data + "/Acme - Site", whole("changed since"), kNew);
+    const qint64 roof = timeOf(data + "/Bob - Roof");
+    ASSERT_TRUE(dataFolderCare::restoreAll(copy, data).ok());
+    EXPECT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site"));
+    EXPECT_EQ(timeOf(data + "/Bob - Roof"), roof);
+    EXPECT_EQ(restoredOf(), QStringList{"Acme - Site"});
+
+    put(data + "/Bob - Roof", whole("changed since"), kNew);
+    ASSERT_EQ(dataFolderCare::restoreOne(copy + "/Bob - Roof", copy, data), QString());
+    EXPECT_EQ(restoredOf(), (QStringList{"Acme - Site", "Bob - Roof"}));
 }
 
 TEST_F(BackupPageTest, ARestoredFileWinsTheNextSynchronisationAgainstAnOlderBadEdit)

@@ -9,6 +9,7 @@
 #include "app/App.h"
 #include "platform/Files.h"
 #include "preferences/DataFolderCare.h"
+#include "projectfile/ProjectHistory.h"
 #include "settings/Backup.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
@@ -204,8 +205,11 @@ TEST_F(StoppedRoad, ARestoreLeavesEachFileWholeAndWhatItReplacedInTheTrash)
             [&] { c.restore(copy(), data); },
             [&](const QString&) {
                 // Every file is whole: the version restored or the one it
-                // replaces; nothing else stands among them.
-                EXPECT_EQ(names(data), names(backup + "/Hourvane Projects"));
+                // replaces; nothing else stands among them but the record of
+                // the project restored.
+                QStringList held = names(data);
+                held.removeAll(projectfile::kProjectHistoryFileName);
+                EXPECT_EQ(held, names(backup + "/Hourvane Projects"));
                 for (const QString& file : {QStringLiteral("Acme - Site"), notes}) {
                     const QByteArray now = testsupport::readFile(data + "/" + file);
                     const QByteArray backedUp = testsupport::readFile(copy() + "/" + file);

@@ -18,7 +18,10 @@
 #include "preferences/sync/Bases.h"
 #include "preferences/sync/Record.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "preferences/DataFolderCare.h"
 #include "projectfile/ProjectHistory.h"
+#include "projectfile/RecentProjects.h"
+#include "settings/Backup.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
@@ -301,7 +304,8 @@ TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromTheNewerIsKeptAndNotesCha
             expectEverywhere({{kSite, {"[l1]", "[s1]", "[s2]"}}});
             // Told why it could not be merged.
             EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(
-                QStringLiteral("it could not be merged: no version of it that both folders held")))
+                QStringLiteral("not merged, as no version of it as both folders held it at their last "
+                               "synchronization is kept")))
                 << toldText(reports[1]);
         } else {
             expectEverywhere({{kSite, {"[d1]", "[l1]", "[s1]", "[s2]"}}});
@@ -703,6 +707,330 @@ TEST_F(ProjectMergeSyncTest, AProjectDeletedOnOneComputerStaysGoneWhereTheOtherO
     }
 }
 
+// The desk answers Check on "Acme - Site" and adds a Parking expense (or
+// deletes the project); the laptop, not synchronized since, deletes a row
+// by mistake and takes it back with Undo Delete, or types an expense into
+// the wrong project and deletes it again: its file holds the very bytes
+// both folders held, with a new time. That is no change of the laptop's:
+// whichever synchronizes first, the desk's work stands in every folder
+// (the deletion too), nothing of it goes to the Trash, and nothing is told
+// as changed in both.
+TEST_F(ProjectMergeSyncTest, AnEditTakenBackIsNoChangeWhateverItsTime)
+{
+    const struct {
+        const char* what;
+        std::function<void(ProjectData&)> edit;
+    } takenBack[] = {
+        {"a row deleted, then Undo Delete", [](ProjectData& d) { d.sessions.removeAt(0); }},
+        {"an expense typed and deleted", [](ProjectData& d) { d.expenses << expense("[oops]"); }},
+    };
+    for (const auto& t : takenBack)
+        for (const bool deskDeletes : {false, true})
+            for (const bool deskFirst : {true, false}) {
+                SCOPED_TRACE(std::string(t.what) + (deskDeletes ? ", the desk deletes" : ", the desk checks") +
+                             (deskFirst ? ", the desk first" : ", the laptop first"));
+                shareSite(project({session("[s1]", 1), session("[s2]", 2)}), true);
+                if (deskDeletes) {
+                    OnComputer on(m);
+                    ASSERT_EQ(projectStore::trashProjectFile(m + "/" + kSite), projectStore::Transfer::Done);
+                } else {
+                    edit(m + "/" + kSite, [](ProjectData& d) {
+                        for (Row& r : d.sessions) {
+                            r.checked = true;
+                            r.cells[projectfile::sessionCol::Billed] = "billed";
+                        }
+                        d.expenses << expense("[park]");
+                    }, at(10));
+                }
+                const QByteArray held = testsupport::readFile(l + "/" + kSite);
+                edit(l + "/" + kSite, t.edit, at(20));
+                put(l + "/" + kSite, held, at(21));
+                QDir(testsupport::trashFolder()).removeRecursively();
+                const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
+                std::map<QString, QStringList> expected{{"Bob - Roof", {"[r1]"}}};
+                if (!deskDeletes)
+                    expected[kSite] = {"[park]", "[s1]*", "[s2]*"};
+                expectEverywhere(expected);
+                for (const folderSync::Report& r : reports) {
+                    EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+                    EXPECT_TRUE(r.keptChanged.isEmpty()) << toldText(r);
+                }
+                EXPECT_FALSE(trashContents().join('\n').contains("[park]")) << lines(trashContents());
+                for (const bool desk : {true, false}) {
+                    const folderSync::Report again = desk ? syncM() : syncL();
+                    EXPECT_EQ(again.copied + again.trashed, 0) << toldText(again);
+                }
+            }
+}
+
+// A backup of a computer's data folder, as the Backup page makes it.
+QString backUp(const QString& folder, const QString& where, bool made = true)
+{
+    OnComputer on(folder);
+    const QString was = PrefsModule::gBackupFolder;
+    PrefsModule::gBackupFolder = where + "/Hourvane4 Backup";
+    QDir().mkpath(PrefsModule::gBackupFolder);
+    const Globals::BackupResult result = Globals::doBackup();
+    if (made)
+        EXPECT_EQ(result, Globals::BackupResult::Done);
+    const QString copy = dataFolderCare::backupCopyOf(PrefsModule::gBackupFolder);
+    PrefsModule::gBackupFolder = was;
+    return copy;
+}
+
+// The laptop deletes "Bob - Roof" by mistake and runs Restore All from its
+// morning backup to bring it back; "Acme - Site", which the backup holds as
+// the laptop does, is no file the restore replaces: neither named in the
+// question nor touched, its time included. The desk's Check of "Acme -
+// Site" then stands in every folder, whichever synchronizes first. A
+// restore that does replace it (the laptop had changed it since) is
+// recorded: meeting the desk's older Check, it wins as the newer version,
+// told so, the desk's version in the Trash; synchronized first, it only
+// takes back the laptop's own change, which never left it, and the desk's
+// Check then comes as any change.
+TEST_F(ProjectMergeSyncTest, RestoreAllLeavesAProjectItDoesNotReplaceAsItIsAndRecordsOneItDoes)
+{
+    for (const bool laptopChanged : {false, true})
+        for (const bool deskFirst : {true, false}) {
+            SCOPED_TRACE(std::string(laptopChanged ? "the laptop changed it since the backup" : "unchanged") +
+                         (deskFirst ? ", the desk first" : ", the laptop first"));
+            shareSite(project({session("[s1]", 1), session("[s2]", 2)}), true);
+            const QString backup = backUp(l, root + "/laptop disk");
+            if (laptopChanged)
+                edit(l + "/" + kSite, [](ProjectData& d) { d.sessions << session("[bad]", 5); }, at(5));
+            {
+                OnComputer on(l);
+                ASSERT_EQ(projectStore::trashProjectFile(l + "/Bob - Roof"), projectStore::Transfer::Done);
+            }
+            edit(m + "/" + kSite, [](ProjectData& d) {
+                for (Row& r : d.sessions) {
+                    r.checked = true;
+                    r.cells[projectfile::sessionCol::Billed] = "billed";
+                }
+            }, at(10));
+            const qint64 siteTime = timeOf(l + "/" + kSite);
+            const dataFolderCare::RestorePlan plan = dataFolderCare::planRestoreAll(backup, l);
+            EXPECT_EQ(plan.replaced, laptopChanged ? QStringList{kSite} : QStringList());
+            EXPECT_EQ(plan.added, QStringList{"Bob - Roof"});
+            QDir(testsupport::trashFolder()).removeRecursively();
+            ASSERT_TRUE(dataFolderCare::restoreAll(backup, l).ok());
+            if (!laptopChanged)
+                EXPECT_EQ(timeOf(l + "/" + kSite), siteTime);
+            const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
+            const bool restoreWins = laptopChanged && deskFirst;
+            expectEverywhere({{"Bob - Roof", {"[r1]"}},
+                              {kSite, restoreWins ? QStringList{"[s1]", "[s2]"} : QStringList{"[s1]*", "[s2]*"}}});
+            QString told;
+            for (const folderSync::Report& r : reports)
+                told += QString::fromStdString(toldText(r));
+            // The laptop is Folder 1 of its run.
+            if (restoreWins) {
+                EXPECT_TRUE(told.contains(kSite + " (the version of Folder 2): not merged, as a restore from the "
+                                                  "backup in Folder 1"))
+                    << qPrintable(told);
+                EXPECT_TRUE(told.contains("is in the Trash as \"" + kSite + " (the version of Folder 2)\""))
+                    << qPrintable(told);
+            } else {
+                EXPECT_FALSE(told.contains("not merged")) << qPrintable(told);
+            }
+        }
+}
+
+// The laptop times a session and synchronizes; the desk deletes the
+// project by mistake and at once restores it from its backup (Restore one),
+// then synchronizes. The history records the removal and the bring-back:
+// the project came back, nothing of the laptop's was overruled, and its
+// session stands in every folder, whichever order the runs take.
+TEST_F(ProjectMergeSyncTest, AProjectDeletedByMistakeAndRestoredComesBackWithTheOtherFoldersChange)
+{
+    for (const bool laptopFirst : {true, false}) {
+        SCOPED_TRACE(laptopFirst ? "the laptop first" : "the desk first");
+        shareSite(project({session("[s1]", 1), session("[s2]", 2)}), true);
+        const QString backup = backUp(m, root + "/desk disk");
+        edit(l + "/" + kSite, [](ProjectData& d) { d.sessions << session("[l1]", 3); }, at(10));
+        if (laptopFirst)
+            runs({false});
+        {
+            OnComputer on(m);
+            ASSERT_EQ(projectStore::trashProjectFile(m + "/" + kSite), projectStore::Transfer::Done);
+            ASSERT_EQ(dataFolderCare::restoreOne(backup + "/" + kSite, backup, m), QString());
+        }
+        QDir(testsupport::trashFolder()).removeRecursively();
+        const QList<folderSync::Report> reports = runs({true, false, true});
+        expectEverywhere({{"Bob - Roof", {"[r1]"}}, {kSite, {"[l1]", "[s1]", "[s2]"}}});
+        for (const folderSync::Report& r : reports)
+            EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+        EXPECT_FALSE(trashContents().join('\n').contains("[l1]")) << lines(trashContents());
+    }
+}
+
+// A project file written before, holding an expense "Café" in single-byte
+// text, as the file reader takes it (Latin-1): the version the pair keeps of
+// it reads as the file does. The desk deletes that expense, or the whole
+// project, or bills it; the laptop only moves the window, or times a
+// session. The deletion stands, the billed mark stays, nothing goes to the
+// Trash, and nothing is told under a garbled name.
+TEST_F(ProjectMergeSyncTest, AProjectOfSingleByteTextIsReadAsTheFileIs)
+{
+    const QString cafe = QString::fromUtf8("Caf\xc3\xa9");
+    const struct {
+        const char* what;
+        std::function<void()> onDesk;
+        std::function<void()> onLaptop;
+        std::map<QString, QStringList> expected;
+    } cases[] = {
+        {"the desk deletes the expense, the laptop moves the window",
+         [&] { edit(m + "/" + kSite, [](ProjectData& d) { d.expenses.clear(); }, at(10)); },
+         [&] { moveWindow(l + "/" + kSite, at(20)); },
+         {{kSite, {"[s1]"}}, {"Bob - Roof", {"[r1]"}}}},
+        {"the desk deletes the project, the laptop moves the window",
+         [&] {
+             OnComputer on(m);
+             ASSERT_EQ(projectStore::trashProjectFile(m + "/" + kSite), projectStore::Transfer::Done);
+         },
+         [&] { moveWindow(l + "/" + kSite, at(20)); },
+         {{"Bob - Roof", {"[r1]"}}}},
+        {"the desk bills the expense, the laptop times a session",
+         [&] {
+             edit(m + "/" + kSite, [](ProjectData& d) {
+                 d.expenses[0].checked = true;
+                 d.expenses[0].cells[projectfile::itemCol::Billed] = "billed";
+             }, at(10));
+         },
+         [&] { edit(l + "/" + kSite, [](ProjectData& d) { d.sessions << session("[l1]", 3); }, at(20)); },
+         {{kSite, {"[l1]", "[s1]", cafe + "*"}}, {"Bob - Roof", {"[r1]"}}}},
+    };
+    for (const auto& c : cases)
+        for (const bool deskFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (deskFirst ? ", the desk first" : ", the laptop first"));
+            fresh();
+            put(m + "/" + kSite, bytesOf(project({session("[s1]", 1)}, {expense(cafe)})).replace("Caf\xc3\xa9", "Caf\xe9"),
+                at(0));
+            put(m + "/Bob - Roof", bytesOf(project({session("[r1]", 1)})), at(0));
+            shareWhatMHolds();
+            c.onDesk();
+            c.onLaptop();
+            QDir(testsupport::trashFolder()).removeRecursively();
+            const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
+            expectEverywhere(c.expected);
+            for (const folderSync::Report& r : reports) {
+                EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+                EXPECT_TRUE(r.keptChanged.isEmpty()) << toldText(r);
+                for (const folderSync::MergedProject& merged : r.merged)
+                    EXPECT_TRUE(merged.kept.isEmpty()) << toldText(r);
+                EXPECT_FALSE(QString::fromStdString(toldText(r)).contains(QChar(0xfffd))) << toldText(r);
+            }
+        }
+}
+
+// The desk and the laptop each make "Acme - Web" for a new client while
+// apart, each with a session of its own and one they both typed alike (a
+// third computer too): the projects both folders' histories record made
+// since merge as the changes of both to an empty project, every row of
+// both once, rows alike once, told; nothing goes to the Trash. A later
+// session on the desk then goes in as any change (the project is one, not
+// one made anew). Two files of one name that the history does not record
+// made in both keep the newer, as before, told why.
+TEST_F(ProjectMergeSyncTest, AProjectBothComputersMadeWhileApartIsMergedFromNothing)
+{
+    const QString web = "Acme - Web";
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "the desk first" : "the laptop first");
+        shareSite(project({session("[s1]", 1)}), true);
+        const QString home = root + "/H/Hourvane Projects";
+        QDir().mkpath(home);
+        ASSERT_TRUE(folderSync::synchronize(home, shared).failed.isEmpty());
+        makeProject(m, web, project({session("[alike]", 2), session("[d1]", 3)}), at(10));
+        makeProject(l, web, project({session("[alike]", 2), session("[l1]", 4)}), at(20));
+        makeProject(home, web, project({session("[h1]", 5)}), at(30));
+        QDir(testsupport::trashFolder()).removeRecursively();
+        QList<folderSync::Report> reports = runs({deskFirst, !deskFirst});
+        const folderSync::Report onHome = folderSync::synchronize(home, shared);
+        EXPECT_TRUE(onHome.failed.isEmpty()) << toldText(onHome);
+        reports << onHome;
+        edit(m + "/" + web, [](ProjectData& d) { d.sessions << session("[d2]", 6); }, at(40));
+        reports << runs({true, false, true});
+        const std::map<QString, QStringList> expected{{kSite, {"[s1]"}},
+                                                      {"Bob - Roof", {"[r1]"}},
+                                                      {web, {"[alike]", "[d1]", "[d2]", "[h1]", "[l1]"}}};
+        expectEverywhere(expected);
+        EXPECT_EQ(shown(projectsOf(home)), shown(std::map<QString, QStringList>{
+                                                {kSite, {"[s1]"}},
+                                                {"Bob - Roof", {"[r1]"}},
+                                                {web, {"[alike]", "[d1]", "[h1]", "[l1]"}}}));
+        int madeInBoth = 0;
+        for (const folderSync::Report& r : reports) {
+            EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+            EXPECT_TRUE(r.keptApart.isEmpty()) << toldText(r);
+            for (const folderSync::MergedProject& merged : r.merged) {
+                madeInBoth += merged.madeInBoth;
+                // Nothing of either overruled: no version of theirs in the Trash.
+                EXPECT_EQ(merged.trashed, 0) << toldText(r);
+                EXPECT_TRUE(merged.kept.isEmpty()) << toldText(r);
+            }
+        }
+        EXPECT_EQ(madeInBoth, 2);
+        EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains("Made in both folders under one name"))
+            << toldText(reports[1]);
+    }
+    // Put there by hand, with nothing recorded.
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "unrecorded, the desk first" : "unrecorded, the laptop first");
+        shareSite(project({session("[s1]", 1)}), true);
+        put(m + "/" + web, bytesOf(project({session("[d1]", 3)})), at(10));
+        put(l + "/" + web, bytesOf(project({session("[l1]", 4)})), at(20));
+        const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
+        expectEverywhere({{kSite, {"[s1]"}}, {"Bob - Roof", {"[r1]"}}, {web, {"[l1]"}}});
+        const folderSync::Report& met = reports[1];
+        ASSERT_EQ(met.bothChanged.size(), 1) << toldText(met);
+        EXPECT_TRUE(folderSync::toldOf(met).detail.contains(
+            web + " (the version of Folder " + (deskFirst ? "2" : "1") + "): not merged, as each folder holds a "
+                                                                          "project of this name that neither held"))
+            << toldText(met);
+    }
+}
+
+// Where a project is not merged, the run says why and what stands where:
+// without the version the pair kept (gone from this computer), the newer
+// is kept in both and the other is in the Trash, named as it is there. The
+// recent projects list, which both computers change as they open projects,
+// is the application's own: merged, never told as the user's conflict,
+// also at the first run of a pair.
+TEST_F(ProjectMergeSyncTest, WhatIsNotMergedIsToldWithWhyAndTheRecentProjectsAreMergedUntold)
+{
+    shareSite();
+    edit(m + "/" + kSite, [](ProjectData& d) { d.sessions << session("[d1]", 5); }, at(10));
+    edit(l + "/" + kSite, [](ProjectData& d) { d.sessions << session("[l1]", 6); }, at(20));
+    ASSERT_TRUE(QDir(folderSync::basesFolder(folderSync::recordFolder())).removeRecursively());
+    const QList<folderSync::Report> reports = runs({true, false});
+    EXPECT_EQ(folderSync::toldOf(reports[1]).detail.toStdString(),
+              "Changed in both folders since they were last synchronized; the newer version is kept in both, the "
+              "other one is in the Trash:\n"
+              "Acme - Site (the version of Folder 2): not merged, as no version of it as both folders held it at "
+              "their last synchronization is kept on this computer to merge from; the version of Folder 1, changed "
+              "last, is in both folders, and that of Folder 2 is in the Trash as \"Acme - Site (the version of "
+              "Folder 2)\"");
+
+    const QString recent = QFileInfo(projectfile::recentProjectsPath(m)).fileName();
+    for (const bool paired : {false, true}) {
+        SCOPED_TRACE(paired ? "a pair's later run" : "a pair's first run");
+        fresh();
+        QDir(testsupport::trashFolder()).removeRecursively();
+        put(m + "/" + kSite, bytesOf(project({session("[s1]", 1)})), at(0));
+        put(m + "/" + recent, "Acme - Site\n", at(0));
+        if (paired)
+            shareWhatMHolds();
+        put(m + "/" + recent, "Acme - Desk\nAcme - Site\n", at(10));
+        put(l + "/" + recent, "Acme - Laptop\nAcme - Site\n", at(20));
+        const QList<folderSync::Report> met = runs({true, false, true});
+        for (const folderSync::Report& r : met)
+            EXPECT_TRUE(r.bothChanged.isEmpty() && r.differed.isEmpty()) << toldText(r);
+        for (const QString& f : {m, l, shared})
+            EXPECT_EQ(testsupport::readFile(f + "/" + recent), "Acme - Laptop\nAcme - Site\nAcme - Desk\n")
+                << qPrintable(f);
+    }
+}
+
 // The runs of the desk and of the laptop meeting what both did, one of them
 // stopped at any item, at any step of a replacement or by a full disk at
 // any write, then the runs go on complete: every folder ends as the runs
@@ -795,9 +1123,10 @@ TEST_F(ProjectMergeSyncTest, ARunStoppedAnywhereEndsAsOneWithoutAStop)
     }
 }
 
-// What the pair keeps of its projects takes no more room than the projects
-// themselves, and goes with them: a project removed, or changed, leaves no
-// version of it behind once the next run has ended.
+// What the pair keeps of its projects is one version of each, which a
+// first run writes in one file, and goes with them: a project removed, or
+// changed, leaves no version of it named once the next run has ended, and
+// what the pair keeps never takes more than twice the room of the projects.
 TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
 {
     // This computer's pairs are this test's alone.
@@ -808,15 +1137,17 @@ TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
             at(0));
     shareWhatMHolds();
     const QString kept = folderSync::basesFolder(folderSync::recordFolder());
-    const auto versions = [&] {
-        qint64 bytes = 0;
-        int count = 0;
+    // The versions the pairs' indexes name, each held.
+    const auto named = [&] {
+        QSet<QString> sums;
         for (const QString& name : platform::folderEntries(kept))
-            if (folderSync::plainSum(name)) {
-                bytes += QFileInfo(kept + "/" + name).size();
-                ++count;
-            }
-        return std::pair<int, qint64>{count, bytes};
+            if (name.startsWith("Folders "))
+                for (const folderSync::Base& base : folderSync::readBases(kept + "/" + name))
+                    sums.insert(base.sum);
+        const folderSync::VersionsHeld held = folderSync::versionsHeld(kept);
+        for (const QString& sum : std::as_const(sums))
+            EXPECT_TRUE(held.sizes.contains(sum)) << qPrintable(sum);
+        return sums.size();
     };
     const auto projectBytes = [&] {
         qint64 bytes = 0;
@@ -825,25 +1156,84 @@ TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
                 bytes += QFileInfo(m + "/" + name).size();
         return bytes;
     };
-    EXPECT_EQ(versions().first, 5);
-    EXPECT_LE(versions().second, projectBytes());
+    EXPECT_EQ(named(), 5);
+    EXPECT_EQ(platform::folderEntries(kept).filter(folderSync::kPackPrefix).size(), 1);
+    EXPECT_LE(folderSync::versionsHeld(kept).room, 2 * projectBytes());
     edit(m + "/Acme - Job 1", [](ProjectData& d) { d.sessions << session("[more]", 4); }, at(10));
     ASSERT_TRUE(QFile::remove(m + "/Acme - Job 2"));
     runs({true, false});
-    EXPECT_EQ(versions().first, 4);
-    EXPECT_LE(versions().second, projectBytes());
+    EXPECT_EQ(named(), 4);
+    EXPECT_LE(folderSync::versionsHeld(kept).room, 2 * projectBytes());
+    // Changed again and again: what no index names goes as it grows.
+    for (int round = 0; round < 8; ++round) {
+        for (const int job : {0, 1, 3, 4})
+            edit(m + QStringLiteral("/Acme - Job %1").arg(job),
+                 [&](ProjectData& d) { d.sessions << session(QStringLiteral("[m%1]").arg(round), 5 + round); },
+                 at(20 + round));
+        runs({true, false});
+        EXPECT_EQ(named(), 4);
+        EXPECT_LE(folderSync::versionsHeld(kept).room, 2 * projectBytes()) << round;
+    }
+}
+
+// The versions a run keeps are written in one pack once it has ended, and
+// read back by where each stands in it; a pack cut short or damaged since
+// holds none of the versions it no longer holds whole, never another's
+// bytes, and such a version is kept again by the next run that keeps it.
+TEST(SyncVersions, APackHoldsEachVersionWholeOrNone)
+{
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("versions")) + "/Synchronized projects";
+    const QByteArray a = "first version\n", b = QByteArray(5000, 'b'), c = "third\r\nCaf\xe9\n";
+    folderSync::Versions run(folder);
+    for (const QByteArray& bytes : {a, b, c, a})
+        run.keep(folderSync::versionSum(bytes), bytes);
+    EXPECT_EQ(run.read(folderSync::versionSum(b)), b) << "read before the pack is written";
+    ASSERT_TRUE(run.write());
+    const QStringList packs = platform::folderEntries(folder);
+    ASSERT_EQ(packs.size(), 1);
+    const QString pack = folder + "/" + packs[0];
+    EXPECT_TRUE(packs[0].startsWith(folderSync::kPackPrefix));
+    const folderSync::VersionsHeld held = folderSync::versionsHeld(folder);
+    EXPECT_EQ(held.sizes.size(), 3);
+    EXPECT_EQ(held.room, QFileInfo(pack).size());
+    for (const QByteArray& bytes : {a, b, c})
+        EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(bytes)), bytes);
+
+    // Damaged in the middle, then cut short in the last one.
+    QByteArray whole = testsupport::readFile(pack);
+    QByteArray damaged = whole;
+    damaged[damaged.indexOf(b)] = 'x';
+    testsupport::writeFile(pack, damaged);
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(a)), a);
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(b)), std::nullopt);
+    testsupport::writeFile(pack, whole.left(whole.size() - 3));
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(c)), std::nullopt);
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(b)), b);
+    folderSync::Versions next(folder);
+    next.keep(folderSync::versionSum(a), a);
+    next.keep(folderSync::versionSum(c), c);
+    ASSERT_TRUE(next.write());
+    EXPECT_EQ(platform::folderEntries(folder).size(), 2) << "only the one cut short kept again";
+    EXPECT_EQ(folderSync::Versions(folder).read(folderSync::versionSum(c)), c);
+    // A head that does not read is no pack.
+    EXPECT_EQ(folderSync::packEntries("Hourvane synchronized versions 1\nzz\t3\nend\t1\n", 100), std::nullopt);
+    EXPECT_EQ(folderSync::packEntries(whole.left(40), whole.size()), std::nullopt);
 }
 
 // Two or three computers and a stick: each computer times sessions, edits
 // notes, corrects sessions' Starts, dates and amounts, splits sessions in
 // two, checks invoices (bills a project's sessions), renames, stores,
-// merges and makes projects, and synchronizes with the stick, in random
-// order, saving as its windows save; then each synchronizes until all
-// agree. In every folder each row stands once; every row is in a project,
-// or stored away with its project; every billed row is billed; and a row
-// that is only in the Trash, or a billed mark that went, belongs to a
-// project that could not be merged (no earlier run to merge from), which
-// the run told. HV_SYNC_MERGE_ROUNDS runs more rounds (from
+// merges and makes projects (some under names another computer may make
+// too while apart), deletes a row and takes it back with Undo Delete, types
+// an expense and deletes it again, backs up, restores one project (also
+// right after deleting it by mistake) or all of them, and synchronizes
+// with the stick, in random order, saving as its windows save; then each
+// synchronizes until all agree. In every folder each row stands once;
+// every row is in a project, or stored away with its project; every billed
+// row is billed; and a row that is only in the Trash, or a billed mark
+// that went, belongs to a project that could not be merged (no earlier
+// run to merge from), which the run told, or to one a restore put back to
+// a version without it. HV_SYNC_MERGE_ROUNDS runs more rounds (from
 // HV_SYNC_MERGE_FIRST).
 TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnce)
 {
@@ -874,8 +1264,18 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
         StoryWitness witness;
         std::map<QString, QSet<QString>> seenIn; // the names of the projects each row stood in
         QSet<QString> conflicts;               // names of projects that a true conflict kept apart
+        // Rows a merge told of (kept once where both changed them, or may
+        // stand twice): a restore put back a version whose rows hold no
+        // identities (written before rows kept them), and the other folder
+        // corrected or split one of them.
+        QSet<QString> toldTwice, toldKept;
         QStringList done;
         QStringList gone[3]; // the names each computer stored or merged away
+        QString backups[3];  // each computer's backup copy, once it made one
+        // The projects a restore put back to a version of the backup (by
+        // platform::nameKey), with the rows made up to then: any of those
+        // may be gone, or unbilled again, by the user's wish.
+        std::map<QString, int> restoredAt;
         const auto projectsIn = [](const QString& folder) {
             QStringList projects;
             for (const QString& name : platform::folderEntries(folder))
@@ -898,14 +1298,26 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
             witness.recording({folders[c], stick}, [&] { r = folderSync::synchronize(folders[c], stick); });
             witness.keptBy(r);
             EXPECT_TRUE(r.failed.isEmpty()) << toldText(r) << "\n" << lines(done);
-            // Only a true conflict (the same value of a project changed
-            // differently in both, or no earlier run to merge from) may put
-            // a version in the Trash.
+            // Only where there was nothing to merge from (no earlier run, no
+            // version kept, a side not whole) may a version go to the Trash;
+            // a restore's own is told by restoredFrom.
             for (const folderSync::Unmerged& u : r.unmerged)
-                conflicts.insert(u.path);
+                if (u.why != folderSync::Unmerged::Restored && u.why != folderSync::Unmerged::NewInBoth &&
+                    u.why != folderSync::Unmerged::OtherProject)
+                    conflicts.insert(u.path);
             for (const folderSync::Displaced& d : r.differed)
                 conflicts.insert(d.path);
+            // A rename the run followed onto such a project: what stood
+            // under the name it left is that project too.
+            for (const folderSync::RenameFollowed& f : r.renamesFollowed)
+                if (conflicts.contains(f.to))
+                    conflicts.insert(f.from);
             mergedProjects += int(r.merged.size());
+            for (const folderSync::MergedProject& m : r.merged)
+                for (const QString& kept : m.kept)
+                    for (const QRegularExpressionMatch& row :
+                         QRegularExpression(QStringLiteral("\\[r\\d+\\]")).globalMatch(kept))
+                        (kept.contains(QStringLiteral("stands twice")) ? toldTwice : toldKept).insert(row.captured());
             done << QStringLiteral("run of %1: ").arg(c) + QString::fromStdString(toldText(r)).replace(u'\n', u' ');
             look(folders[c]);
             look(stick);
@@ -919,6 +1331,9 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
         }
         for (int c = 0; c < computers; ++c)
             runOf(c);
+        // Each computer's morning backup.
+        for (int c = 0; c < computers; ++c)
+            backups[c] = backUp(folders[c], root + QStringLiteral("/disk %1").arg(c));
         for (int step = 0; step < 30; ++step) {
             const int c = pick(computers);
             const QString folder = folders[c];
@@ -938,7 +1353,31 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                     freed << n;
             if (!freed.isEmpty() && pick(2))
                 freeName = freed[pick(int(freed.size()))];
-            const int roll = pick(24);
+            // A new client's project that another computer may make too
+            // while apart.
+            const QString sharedName = QStringLiteral("Shared - Job %1").arg(1 + pick(2));
+            // The restored files take the time of this computer's clock,
+            // which the test keeps.
+            const auto restoredNow = [&] {
+                for (const QString& item : tree(folder)) {
+                    const QString file = folder + "/" + item.section(u'=', 0, 0);
+                    if (QFileInfo(file).isFile() && timeOf(file) > at(100000).toMSecsSinceEpoch())
+                        platform::setModified(file, at(++minute).toMSecsSinceEpoch());
+                }
+            };
+            // A project a restore puts back over one that, as the history
+            // tells since the backup, is another project now (its own merged
+            // or stored away since, another made or renamed onto its name)
+            // stands beside where its rows went, as the user asked.
+            const auto restoredAway = [&](const QString& name) {
+                restoredAt[platform::nameKey(name)] = nextRow;
+                const projectfile::Fate since = projectfile::fateSince(
+                    projectfile::readProjectHistory(folder),
+                    projectfile::eventIds(projectfile::readProjectHistory(backups[c])), name);
+                if (since.kind != projectfile::Fate::Nothing)
+                    witness.keptBack.insert(platform::nameKey(name));
+            };
+            const int roll = pick(30);
             if (roll < 6) {
                 runOf(c);
             } else if (roll < 10 && !any.isEmpty()) { // a session timed
@@ -1035,6 +1474,53 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                     makeProject(folder, freeName, project({newRow(freeName, pick(28))}), at(++minute));
                 });
                 done << QStringLiteral("make %1 on %2").arg(freeName).arg(c);
+            } else if (roll == 24 && !any.isEmpty() && !readProject(path).sessions.isEmpty()) {
+                // A row deleted, then Undo Delete: the very bytes again.
+                const QByteArray held = testsupport::readFile(path);
+                edit(path, [&](ProjectData& d) { d.sessions.removeAt(pick(int(d.sessions.size()))); }, at(++minute));
+                put(path, held, at(++minute));
+                done << QStringLiteral("undo a deletion in %1 on %2").arg(any).arg(c);
+            } else if (roll == 25 && !any.isEmpty()) { // an expense typed into the wrong project, and deleted
+                const QByteArray held = testsupport::readFile(path);
+                edit(path, [&](ProjectData& d) { d.expenses << expense("[wrong]"); }, at(++minute));
+                put(path, held, at(++minute));
+                done << QStringLiteral("type and delete an expense in %1 on %2").arg(any).arg(c);
+            } else if (roll == 26) {
+                // A backup that keeps the last copy (the folder holds fewer
+                // projects than it) leaves that one.
+                backUp(folder, root + QStringLiteral("/disk %1").arg(c), false);
+                done << QStringLiteral("back up %1").arg(c);
+            } else if (roll == 27 && !any.isEmpty() && !backups[c].isEmpty() &&
+                       QFileInfo(backups[c] + "/" + any).isFile()) {
+                // Restore one, as it stands or right after deleting it by
+                // mistake.
+                const bool deleted = pick(2);
+                restoredAway(any);
+                witness.recording({folder}, [&] {
+                    if (deleted)
+                        ASSERT_EQ(projectStore::trashProjectFile(path), projectStore::Transfer::Done);
+                    ASSERT_EQ(dataFolderCare::restoreOne(backups[c] + "/" + any, backups[c], folder), QString());
+                });
+                restoredNow();
+                done << QStringLiteral("%1restore %2 on %3").arg(deleted ? "delete and " : "").arg(any).arg(c);
+            } else if (roll == 28 && !backups[c].isEmpty()) {
+                const dataFolderCare::RestorePlan plan = dataFolderCare::planRestoreAll(backups[c], folder);
+                for (const QString& name : plan.replaced)
+                    restoredAway(name);
+                witness.recording({folder}, [&] { EXPECT_TRUE(dataFolderCare::restoreAll(backups[c], folder).ok()); });
+                restoredNow();
+                // What it adds back (a project renamed, stored or merged
+                // away since) stands beside where its rows went, as asked.
+                for (const QString& name : plan.added)
+                    witness.keptBack.insert(platform::nameKey(name));
+                done << QStringLiteral("restore all on %1 (replacing %2, adding %3)")
+                            .arg(c)
+                            .arg(plan.replaced.join(", "), plan.added.join(", "));
+            } else if (roll == 29 && !projects.contains(sharedName)) {
+                witness.recording({folder}, [&] {
+                    makeProject(folder, sharedName, project({newRow(sharedName, pick(28))}), at(++minute));
+                });
+                done << QStringLiteral("make %1 on %2").arg(sharedName).arg(c);
             }
             look(folder);
         }
@@ -1050,6 +1536,14 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
         const auto excused = [&](const QString& mark) {
             for (const QString& name : seenIn[mark])
                 if (conflicts.contains(name))
+                    return true;
+            return false;
+        };
+        // Taken back by a restore the user asked for.
+        const auto restoredFrom = [&](const QString& mark) {
+            const int number = mark.mid(2, mark.size() - 3).toInt();
+            for (const QString& name : seenIn[mark])
+                if (const auto r = restoredAt.find(platform::nameKey(name)); r != restoredAt.end() && number <= r->second)
                     return true;
             return false;
         };
@@ -1078,11 +1572,12 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 ++checkedRows;
                 const QStringList in = holders.count(mark) ? holders[mark] : QStringList();
                 if (in.isEmpty()) {
-                    EXPECT_TRUE(stored.contains(mark + "#@#")) << qPrintable(mark) << " is lost (made in " << qPrintable(project) << ", seen in " << lines(QStringList(seenIn[mark].begin(), seenIn[mark].end())) << ")\n" << lines(done);
+                    EXPECT_TRUE(stored.contains(mark + "#@#") || restoredFrom(mark)) << qPrintable(mark) << " is lost (made in " << qPrintable(project) << ", seen in " << lines(QStringList(seenIn[mark].begin(), seenIn[mark].end())) << ")\n" << lines(done);
                     continue;
                 }
-                EXPECT_EQ(in.size(), 1) << qPrintable(mark) << " in " << lines(in) << "\n" << lines(done);
-                if (billed.contains(mark))
+                EXPECT_TRUE(in.size() == 1 || toldTwice.contains(mark) || (toldKept.contains(mark) && restoredFrom(mark)))
+                    << qPrintable(mark) << " in " << lines(in) << "\n" << lines(done);
+                if (billed.contains(mark) && !restoredFrom(mark))
                     EXPECT_TRUE(in[0].endsWith(u'*')) << qPrintable(mark) << " lost its billed mark in " << qPrintable(in[0]) << "\n" << lines(done);
             }
         }

@@ -23,7 +23,8 @@ ProjectEvent event(const QString& id, EventKind kind, const QString& from, const
 
 // Events written as "id kind from>to", e.g. "e1 renamed A>B", "e2 removed A>";
 // a project brought back names the removal it undoes after a '<':
-// "e3 back >A<e2".
+// "e3 back >A<e2", and a join the making it takes for its own: "e4 joined
+// >A<e1".
 QList<ProjectEvent> events(const QStringList& texts)
 {
     QList<ProjectEvent> out;
@@ -35,6 +36,8 @@ QList<ProjectEvent> events(const QStringList& texts)
                                : word == "removed" ? EventKind::Removed
                                : word == "merged"  ? EventKind::Merged
                                : word == "back"    ? EventKind::BroughtBack
+                               : word == "restored" ? EventKind::Restored
+                               : word == "joined"  ? EventKind::Joined
                                                    : EventKind::Made;
         ProjectEvent e = event(parts[0], kind, names.section(u'>', 0, 0), names.section(u'>', 1));
         e.undoes = t.section(u'<', 1);
@@ -123,6 +126,19 @@ TEST(ProjectHistory, WhatBecameOfAProjectSinceTheEventsKnown)
          "M - m"},
         {"a removal before the rename is known", {"e1 removed A - x>", "e2 made >A - x", "e3 renamed A - x>B - x"},
          {"e1", "e2"}, "A - x", F::Renamed, "B - x"},
+        // Restored from the backup over it: the same project, put back.
+        {"restored over it", {"e1 restored >A - x"}, {}, "A - x", F::Nothing, ""},
+        {"removed, another restored under its name", {"e1 removed A - x>", "e2 restored >A - x"}, {}, "A - x",
+         F::Removed, "A - x"},
+        // Made on two computers while apart, and the two joined into one.
+        {"made elsewhere while it stood, then joined", {"e1 made >A - x", "e2 joined >A - x<e1"}, {}, "A - x",
+         F::Nothing, ""},
+        {"made elsewhere, another making joined", {"e1 made >A - x", "e2 joined >A - x<e0"}, {}, "A - x",
+         F::RemovedAndMadeAnew, "A - x"},
+        {"joined, then made anew", {"e1 made >A - x", "e2 joined >A - x<e1", "e3 removed A - x>", "e4 made >A - x"},
+         {}, "A - x", F::RemovedAndMadeAnew, "A - x"},
+        {"removed and made anew, a join of that making", {"e1 removed A - x>", "e2 made >A - x",
+         "e3 joined >A - x<e2"}, {}, "A - x", F::RemovedAndMadeAnew, "A - x"},
     };
     for (const auto& c : cases) {
         const QList<ProjectEvent> all = events(c.all);
@@ -238,6 +254,21 @@ TEST(ProjectHistory, LinesReadBackAsWrittenAndDamageIsSkipped)
     // of a kind it does not know, kept as it is when it joins.
     EXPECT_EQ(eventLine(renamed).section(u'\t', 0, 5), eventLine(event("h-8", EventKind::Renamed, "A - x", "B - x")));
     EXPECT_EQ(eventLine(back).section(u'\t', 1, 1), "back");
+
+    // A restore over a standing project, with the copy's sum, and a join
+    // of two makings: neither names a project it came from.
+    ProjectEvent restored = event("h-10", EventKind::Restored, "", "A - x");
+    restored.sum = QByteArray::fromHex("0a0b");
+    ProjectEvent joined = event("h-11", EventKind::Joined, "", "A - x");
+    joined.undoes = "h-2";
+    const QList<ProjectEvent> kept = parseProjectHistory({eventLine(restored), eventLine(joined)});
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[0].kind, EventKind::Restored);
+    EXPECT_EQ(kept[0].sum, restored.sum);
+    EXPECT_EQ(kept[1].kind, EventKind::Joined);
+    EXPECT_EQ(kept[1].undoes, "h-2");
+    EXPECT_EQ(eventLine(restored).section(u'\t', 1, 1), "restored");
+    EXPECT_EQ(eventLine(joined).section(u'\t', 1, 1), "joined");
 }
 
 TEST(ProjectHistory, RecordingJoinsWithWhatTheFileHoldsAndKeepsWhatItCannotRead)

@@ -2381,3 +2381,26 @@ TEST(ProjectMerge3, AFileAnOlderReleaseWroteOverANewerOneLosesNothingAndMerges)
         ids << row.id;
     EXPECT_EQ(ids, (QList<quint64>{here.sessions[0].id, here.sessions[1].id, here.sessions[2].id, 0x999u}));
 }
+
+// Rows of a file without identities told apart by one cell alone: one side
+// renamed the row and added another like it, the other renamed it alike.
+// Whichever of its two rows the first side's renaming is taken for, the
+// same change made on both is made once, and the row added stays: neither
+// doubled nor lost.
+TEST(ProjectMerge3, ARowChangedAlikeOnBothBesideARowOneSideAddedIsMadeOnce)
+{
+    ProjectData base = baseProject();
+    base.sessions = {session("2026-03-10", "[r2]", "60", "60.00")};
+    for (const bool addedFirst : {false, true}) {
+        SCOPED_TRACE(addedFirst ? "the row added before the renamed one" : "after it");
+        ProjectData there = base, here = base;
+        there.sessions[0].cells[sessionCol::Description] = QStringLiteral("[r5]");
+        there.sessions.insert(addedFirst ? 0 : 1, session("2026-03-10", "[r10]", "60", "60.00"));
+        here.sessions[0].cells[sessionCol::Description] = QStringLiteral("[r5]");
+        for (const bool hereLast : {true, false}) {
+            const MergeResult r = hereLast ? mergeProjects(base, there, here) : mergeProjects(base, here, there);
+            EXPECT_EQ(descriptions(r.merged.sessions).join(u' ').toStdString(), addedFirst ? "[r10] [r5]" : "[r5] [r10]");
+            EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+        }
+    }
+}

@@ -255,6 +255,23 @@ int openPlainFile(const QString& path, struct stat* info = nullptr)
     return fd;
 }
 
+// Reads into bytes from got on until they are full or the file ends (from
+// offset on where that is given, else from where the file stands); false
+// where a read failed.
+bool readInto(int fd, QByteArray& bytes, qsizetype& got, qint64 offset = -1)
+{
+    while (got < bytes.size()) {
+        const ssize_t n = offset < 0 ? ::read(fd, bytes.data() + got, size_t(bytes.size() - got))
+                                     : ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        got += n;
+    }
+    return true;
+}
+
 // The bytes of a plain file (links followed) to its end; with a limit,
 // nothing unless the file holds that many, read up to limit + 1 so that a
 // longer file shows. Nothing for anything else, or when a read fails.
@@ -276,19 +293,10 @@ std::optional<QByteArray> plainFileBytes(const QString& path, qint64 limit = -1,
     qsizetype got = 0;
     bool failed = false;
     for (;;) {
-        if (got == bytes.size()) {
-            if (limit >= 0)
-                break;
-            bytes.resize(bytes.size() * 2);
-        }
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed = n < 0;
+        failed = !readInto(fd, bytes, got);
+        if (failed || got < bytes.size() || limit >= 0)
             break;
-        }
-        got += n;
+        bytes.resize(bytes.size() * 2);
     }
     ::close(fd);
     if (failed)
@@ -358,6 +366,8 @@ QString TextReader::readAll()
     pos_ = text_.size();
     return rest;
 }
+
+QString decodedText(const QByteArray& bytes) { return decode(bytes); }
 
 QStringList splitLines(const QString& text)
 {
@@ -558,6 +568,24 @@ QByteArray contentSum(QFile& file)
 
 std::optional<QByteArray> fileBytes(const QString& path) { return plainFileBytes(path); }
 
+std::optional<QByteArray> fileBytesAt(const QString& path, qint64 offset, qint64 size)
+{
+    if (offset < 0 || size < 0)
+        return std::nullopt;
+    struct stat st {};
+    const int fd = openPlainFile(path, &st);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray bytes(qsizetype(std::max<qint64>(0, std::min<qint64>(size, st.st_size - offset))), Qt::Uninitialized);
+    qsizetype got = 0;
+    const bool failed = !readInto(fd, bytes, got, offset);
+    ::close(fd);
+    if (failed)
+        return std::nullopt;
+    bytes.truncate(got);
+    return bytes;
+}
+
 bool fileHolds(const QString& path, const QByteArray& bytes)
 {
     const std::optional<QByteArray> held = plainFileBytes(path, bytes.size());
@@ -620,12 +648,23 @@ Wrote writeBytesIf(const QString& path, const QByteArray& bytes, QString* error,
         if (held >= 0)
             ::close(held);
     });
+    // Left by anything that stops the write half-way (as a kill would),
+    // the copy is free to be cleared at the next start.
+    bool opened = true;
+    const auto closeOnStop = qScopeGuard([&] {
+        if (opened)
+            ::close(fd);
+    });
+    const auto closeFile = [&] {
+        opened = false;
+        return ::close(fd);
+    };
     // Written straight to the file, no buffer in between: a failure to
     // write (disk full, size limit) shows in the write itself, where it
     // cancels the save before anything replaces the old file.
     auto fail = [&](int err) {
         setError(error, writeFailure(err));
-        ::close(fd);
+        closeFile();
         ::unlink(tempName.constData());
         return Wrote::No;
     };
@@ -638,7 +677,7 @@ Wrote writeBytesIf(const QString& path, const QByteArray& bytes, QString* error,
     if (::fsync(fd) != 0)
         return fail(errno);
     moved();
-    if (::close(fd) != 0) {
+    if (closeFile() != 0) {
         const int err = errno;
         ::unlink(tempName.constData());
         setError(error, writeFailure(err));

@@ -92,6 +92,11 @@ private:
     bool ok_ = false;
 };
 
+// The text of a file's bytes as TextReader reads them: UTF-8, a byte that
+// is not part of a well-formed sequence taken as its Latin-1 character, a
+// byte-order mark at the start left out. Bytes kept of a file (a version
+// the synchronisation keeps) read so as the file itself does.
+QString decodedText(const QByteArray& bytes);
 // All lines of a file (an empty list when it cannot be read).
 QStringList readLines(const QString& path);
 // Splits a text into lines as the reader does.
@@ -187,6 +192,10 @@ void setUnreadableForTests(const QStringList& paths);
 // The bytes of a plain file (links followed) as they are now; nothing for
 // anything else (a pipe or a device is never read) or when a read fails.
 std::optional<QByteArray> fileBytes(const QString& path);
+// The bytes of a plain file from offset on, size of them at most (fewer
+// where the file ends first); nothing as for fileBytes, or for an offset
+// or size below zero.
+std::optional<QByteArray> fileBytesAt(const QString& path, qint64 offset, qint64 size);
 // True when path leads to a plain file (through its links, as a write goes)
 // holding exactly these bytes. A pipe or a device is never read.
 bool fileHolds(const QString& path, const QByteArray& bytes);

@@ -264,10 +264,12 @@ RestorePlan planRestoreAll(const QString& backupCopy, const QString& dataFolder)
 namespace {
 
 // A project file of the backup restored into the data folder: its name in
-// the backup, and the name it takes there.
+// the backup, the name it takes there, and whether it replaced a file
+// standing there.
 struct RestoredProject {
     QString was;
     QString now;
+    bool replaced = false;
 };
 
 // Records each project that the restore brought back as that project
@@ -276,9 +278,11 @@ struct RestoredProject {
 // own history tells which project stood under the name then: one recorded
 // removed or merged away since is brought back, undoing that removal; where
 // another project took its name since, that one is recorded removed (the
-// restore sends its file to the Trash). One that stood all along, or was
-// renamed since, is left as it is recorded. Gives "" or why the record
-// could not be written.
+// restore sends its file to the Trash). One that stood all along is
+// recorded restored where the restore replaced its file: put back on
+// purpose, which the synchronisation tells from a file that only came to
+// hold an earlier version again (an edit taken back). Gives "" or why the
+// record could not be written.
 QString recordRestored(const QString& backupCopy, const QString& target, const QList<RestoredProject>& restored)
 {
     if (restored.isEmpty())
@@ -293,8 +297,14 @@ QString recordRestored(const QString& backupCopy, const QString& target, const Q
         // nothing of what stood under the name.
         const bool removed = fate.kind == projectfile::Fate::Removed || fate.kind == projectfile::Fate::Merged ||
                              fate.kind == projectfile::Fate::RemovedAndMadeAnew;
-        if (!removed || fate.gone.isEmpty())
+        if (!removed || fate.gone.isEmpty()) {
+            if (p.replaced) {
+                projectfile::ProjectEvent put = projectfile::newEvent(projectfile::EventKind::Restored, {}, p.now);
+                put.sum = platform::fileSum(platform::child(target, p.now));
+                events << put;
+            }
             continue;
+        }
         if (fate.kind == projectfile::Fate::RemovedAndMadeAnew)
             events << projectfile::newEvent(projectfile::EventKind::Removed, p.now, {});
         projectfile::ProjectEvent back = projectfile::newEvent(projectfile::EventKind::BroughtBack, {}, p.now);
@@ -336,14 +346,15 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     // Restored files take the time of the restore: they are the versions the
     // user now wants, and with the backup's older times the next
     // synchronisation would bring back the other computer's later versions
-    // over them. That holds for a file that already held the backup's
-    // bytes, which is left in its place.
+    // over them. A file that already holds the backup's bytes is not
+    // replaced: it stays as it is, its time included, so that nothing takes
+    // it for a version put back.
     QList<RestoredProject> projects;
-    const auto noteCut = [&](const QString& from, const QString& to) {
+    const auto noteCut = [&](const QString& from, const QString& to, bool replaced) {
         if (restored && cut.contains(from))
             restored->cut << QFileInfo(to).fileName();
         if (isProjectFileOf(from, backupCopy) && isProjectFileOf(to, target))
-            projects.append({QFileInfo(from).fileName(), QFileInfo(to).fileName()});
+            projects.append({QFileInfo(from).fileName(), QFileInfo(to).fileName(), replaced});
     };
     const QString record = platform::child(backupCopy, Globals::kBackupNamesFileName);
     const QString history = platform::child(backupCopy, projectfile::kProjectHistoryFileName);
@@ -372,8 +383,8 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
             return false;
         }
         if (fileManagerModule::holdSame(from, to)) {
-            platform::setModifiedNow(to);
-            noteCut(from, to);
+            if (restored && cut.contains(from))
+                restored->cut << QFileInfo(to).fileName();
             return true;
         }
         // The file replaced (whole, most often: the user's version since
@@ -390,7 +401,7 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
                          : placed.error;
             return false;
         }
-        noteCut(from, to);
+        noteCut(from, to, replaces);
         if (restored && replaces)
             restored->trashed << QDir(target).relativeFilePath(to);
         return true;
@@ -493,7 +504,8 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
     if (placed.placed) {
         // The restore stands whether or not its record could be written.
         if (isProjectFileOf(target, dataFolder))
-            if (const QString why = recordRestored(backupCopy, dataFolder, {{QFileInfo(file).fileName(), name}});
+            if (const QString why = recordRestored(backupCopy, dataFolder,
+                                                   {{QFileInfo(file).fileName(), name, there != platform::ItemKind::Missing}});
                 !why.isEmpty())
                 platform::services().message(platform::frontWindow(), projectStore::historyNotWrittenText(why));
         return QString();

@@ -108,6 +108,7 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
         superseded = found.superseded;
         run.memory.superseded = found.tokens;
         run.basesAt = basesFolder(recordIn);
+        run.versions = Versions(run.basesAt);
     }
 
     QSet<QString> held[2];
@@ -192,7 +193,9 @@ Report synchronize(const QString& folder1, const QString& folder2, const Step& s
             if (noted != run.now.cend() && noted.key() == it.key() && Base::sameRecorded(it->was, *noted))
                 bases.insert(bases.cend(), it.key(), *it);
         }
-        // A run with nothing changed writes nothing of it.
+        // A run with nothing changed writes nothing of it. The versions it
+        // kept are written before an index names them.
+        run.versions.write();
         if (bases != run.basesRead || record != recordRead) {
             if (writeBases(basesIndex(record), bases, nullptr, &basesChanged) && basesChanged)
                 dropUnnamedVersions(run.basesAt);

@@ -24,7 +24,13 @@
 //   this computer beside its record, row by row and cell by cell as two
 //   windows' saves on one folder are; a row both changed differently is
 //   kept once and told. A project only opened there, its window moved, is
-//   no change against a removal, a merge or a change made in the other.
+//   no change against a removal, a merge or a change made in the other; one
+//   that holds the very version both held is no change at all, whatever
+//   its time (an edit taken back), unless the project history records it
+//   restored or brought back since. A project two folders made under one
+//   name while apart, as both histories record, is merged from nothing.
+//   The recent projects list is merged, never told. Where a project is not
+//   merged, the report says why.
 // - A project merged into another in one folder takes what the other
 //   folder changed in it since into that project, and stays gone; one
 //   removed and made anew under its name keeps the name for the new one,
@@ -229,15 +235,29 @@ struct MergedProject {
     QStringList kept;
     int trashed = 0; // the folder (1 or 2) whose version went to the Trash; 0 for none
     QStringList billedChanged = {};
+    // Made in both folders since the last run (the project history of each
+    // records its making), merged as the changes of both to an empty project.
+    bool madeInBoth = false;
     bool operator==(const MergedProject&) const = default;
 };
 
-// A project changed in both folders that could not be merged, and why:
-// there is no version to merge from (none kept of the last run, one side
-// not whole, one side holding that very version put back).
+// A project changed in both folders that was not merged, and why: the
+// version changed last is kept in both, the other one is in the Trash
+// (bothChanged), or without a record of the pair the newer (differed).
 struct Unmerged {
+    enum Why {
+        NoRecord,          // no record of the pair may be believed (its first run, or one that cannot be used)
+        HistoryUnreadable, // a folder's project history cannot be read (folder: which)
+        NoVersion,         // the pair kept no version of it at its last run
+        VersionDamaged,    // the version kept is damaged, or no longer the one the record names (a run stopped)
+        NewInBoth,         // new in both folders since, and the history does not record both made
+        NotWhole,          // one folder's version is not a whole project (folder: which)
+        OtherProject,      // the history records it removed, merged or made anew in a folder since (folder: which)
+        Restored,          // a folder's version is the one both held, put back by a restore the history records
+    };
     QString path;
-    QString why;
+    Why why = NoVersion;
+    int folder = 0;
     bool operator==(const Unmerged&) const = default;
 };
 
@@ -298,7 +318,7 @@ struct Report {
     // Trash from the folder named.
     QList<Displaced> cutRemoved;
     QList<MergedProject> merged;   // projects changed on both sides, merged
-    QList<Unmerged> unmerged;       // projects changed on both sides that could not be merged (in bothChanged too)
+    QList<Unmerged> unmerged;       // why a project changed on both sides was not merged, where it was not
     QList<MergedInto> mergedInto;   // merged away on one side, changed on the other: the change followed it
     QList<KeptApart> keptApart;     // removed and made anew on one side, changed on the other: kept apart
     QList<CaseKept> caseKept; // renamed in letter case on both sides: the name kept

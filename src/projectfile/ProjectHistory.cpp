@@ -25,6 +25,8 @@ constexpr KindWord kKindWords[] = {
     {EventKind::Merged, "merged"},
     {EventKind::Made, "made"},
     {EventKind::BroughtBack, "back"},
+    {EventKind::Restored, "restored"},
+    {EventKind::Joined, "joined"},
 };
 
 QString kindWord(EventKind kind)
@@ -107,7 +109,8 @@ std::optional<ProjectEvent> parseLine(const QString& line)
     }
     if (fields.size() > 7)
         event.undoes = unescaped(fields[7]).value_or(QString());
-    const bool needsFrom = event.kind != EventKind::Made && event.kind != EventKind::BroughtBack;
+    const bool needsFrom = event.kind == EventKind::Renamed || event.kind == EventKind::Removed ||
+                           event.kind == EventKind::Merged;
     const bool needsTo = event.kind != EventKind::Removed;
     if ((needsFrom && event.from.isEmpty()) || (needsTo && event.to.isEmpty()))
         return std::nullopt;
@@ -250,6 +253,9 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     State state = State::Alive;
     QString current = name;
     Fate out;
+    // The making that took its name while it stood, which a join may take
+    // for its own.
+    QString madeOver;
     // Brought back as the copy the event names: what a window merges from.
     // An event that names no copy (an earlier version wrote it) leaves the
     // sum the project left its name with.
@@ -298,6 +304,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 // nothing recorded, and this is another project.
                 state = State::MadeAnew;
                 out.gone.clear();
+                madeOver = e.id;
             }
             break;
         case State::Merged:
@@ -333,7 +340,11 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
             }
             break;
         case State::MadeAnew:
-            if (undoesIt) {
+            if (e.kind == EventKind::Joined && !madeOver.isEmpty() && e.undoes == madeOver && ontoIt) {
+                // Both folders made it while apart, and the two were joined:
+                // the same project still.
+                state = State::Alive;
+            } else if (undoesIt) {
                 // This one brought back, over the one made anew or under a
                 // name of its own beside it.
                 state = State::Alive;
@@ -348,6 +359,8 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
         }
         if (state == State::Alive && platform::sameName(current, name))
             out.nameTaken = false;
+        if (state != State::MadeAnew)
+            madeOver.clear();
     }
     switch (state) {
     case State::Alive:

@@ -45,6 +45,17 @@ enum class EventKind {
     // name). A copy that does not know the kind skips it: it reads the
     // project as removed, which it asks about, never as another project.
     BroughtBack,
+    // to: a project standing under that name replaced by its copy from the
+    // backup (Restore one, Restore All), sum the copy's: the same project,
+    // put back on purpose to an earlier version. A copy that does not know
+    // the kind skips it, as the file changed by hand.
+    Restored,
+    // to: a project made under that name in two folders while they were
+    // apart, which the folder synchronisation merged into one: undoes names
+    // the making (Made) of one of the two, which is this project's own from
+    // then on, never another made under its name. One event for each making
+    // a folder did not know.
+    Joined,
 };
 
 struct ProjectEvent {
@@ -54,11 +65,11 @@ struct ProjectEvent {
     QString to;
     QDateTime when;
     QString host;
-    // The file's sum as it was renamed or merged, as it was brought back,
-    // or as it was imported (Made by File > Import Project File); "" when
-    // not recorded.
+    // The file's sum as it was renamed or merged, as it was brought back
+    // or restored, or as it was imported (Made by File > Import Project
+    // File); "" when not recorded.
     QByteArray sum;
-    QString undoes;  // BroughtBack: the removal's id
+    QString undoes;  // BroughtBack: the removal's id; Joined: the making's
 };
 
 // Data folder/kProjectHistoryFileName; "" when there is no data folder.
@@ -111,7 +122,9 @@ std::optional<QString> unescapedField(const QString& text);
 // name of its own, also after another took its name (broughtBack and sum
 // then tell the file it came back as). A project
 // renamed away whose old name is taken by another afterwards is the renamed
-// one. Renamed back to the very name it had is Nothing.
+// one. Renamed back to the very name it had is Nothing. A project made under
+// its name while it stood, joined with it (Joined undoing that making: both
+// folders made it while apart), is that project still.
 struct Fate {
     enum Kind { Nothing, Renamed, Removed, Merged, RemovedAndMadeAnew } kind = Nothing;
     // The name it has now (Renamed), the project it went into (Merged), the

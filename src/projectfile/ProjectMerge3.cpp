@@ -848,12 +848,9 @@ Row billedRow(RowList list, Row row, const QString& projectRate)
 // here into 9:00 AM-10:00 AM and 10:00 AM-11:00 AM, both billed as charged
 // elsewhere (2:00 at 60.00 (120.00))', or, where the pieces together charge
 // otherwise, what they charge now.
-QString splitText(RowList list, const Row& was, const QString& wasRate, const Row& shortened,
-                  const std::vector<qsizetype>& pieces, const ListSide& splitSide, const Row& billed,
-                  const QString& billedRate, bool splitHere)
+QString splitText(RowList list, const Row& shortened, const std::vector<qsizetype>& pieces, const ListSide& splitSide,
+                  const Row& billed, const QString& billedRate, bool splitHere)
 {
-    Q_UNUSED(was);
-    Q_UNUSED(wasRate);
     QList<const Row*> parts{&shortened};
     for (const qsizetype j : pieces)
         parts << &splitSide.rows->at(j);
@@ -877,8 +874,8 @@ QString splitText(RowList list, const Row& was, const QString& wasRate, const Ro
                + ranges.last();
     const QString where = splitHere ? QStringLiteral("here") : QStringLiteral("elsewhere");
     const QString billedWhere = splitHere ? QStringLiteral("elsewhere") : QStringLiteral("here");
-    const QString charged = chargeWords(list, readBack(list, billed, billedRate), billedRate);
     const Row billedRead = readBack(list, billed, billedRate);
+    const QString charged = chargeWords(list, billedRead, billedRate);
     const bool whole =
         sessionMath::countedMinutes(billedRead.cells.value(sessionCol::Minutes)) == minutes
         && chargedValue(ChargedCell::Money, billedRead.cells.value(sessionCol::Amount))
@@ -1027,6 +1024,47 @@ void spreadAlike(const ListSide& base, const std::vector<int>& counts, const Lis
     }
 }
 
+// Where which row of a side a base row is was a guess (one of rows alike,
+// or told from a rival by likeness alone) and the two sides changed it
+// otherwise, while one side holds the other's very row as a row it added
+// (a row renamed on both alike, beside another it added): that row is the
+// one, the same change made on both, and the row it was taken for is one
+// the side added. So what both did alike is made once, never a row twice
+// beside one lost.
+void agreeWhereUnsure(const ListSide& base, const std::vector<int>& inBase, const ListSide& theirs, SideMatch& t,
+                      const ListSide& mine, SideMatch& m)
+{
+    bool moved = false;
+    for (qsizetype k = 0; k < qsizetype(base.ids.size()); ++k) {
+        if (t.sure[size_t(k)] && m.sure[size_t(k)])
+            continue;
+        if (inBase[size_t(base.ids[size_t(k)])] <= 1 && !t.unsure[size_t(k)] && !m.unsure[size_t(k)])
+            continue;
+        // Changed on both: the other side's row for it, held here as a row
+        // this side added.
+        const auto agree = [&](const ListSide& side, SideMatch& sm, const ListSide& other, const SideMatch& om) {
+            const qsizetype oi = om.sideOf[size_t(k)], si = sm.sideOf[size_t(k)];
+            const int line = base.lines[size_t(k)];
+            if (oi < 0 || si < 0 || sm.sure[size_t(k)] || side.ids[size_t(si)] == other.ids[size_t(oi)]
+                || side.lines[size_t(si)] == line || other.lines[size_t(oi)] == line)
+                return false;
+            for (qsizetype j = 0; j < qsizetype(sm.baseOf.size()); ++j)
+                if (sm.baseOf[size_t(j)] < 0 && side.ids[size_t(j)] == other.ids[size_t(oi)]) {
+                    sm.baseOf[size_t(si)] = -1;
+                    sm.splitOf[size_t(j)] = -1;
+                    sm.pair(k, j);
+                    return true;
+                }
+            return false;
+        };
+        moved = agree(theirs, t, mine, m) || agree(mine, m, theirs, t) || moved;
+    }
+    if (moved) {
+        t.moved = !keepsOrder(t);
+        m.moved = !keepsOrder(m);
+    }
+}
+
 // The rows where a side moved some: in the order of the side that moved
 // rows (mine where both did), each base row merged by mergeRow where that
 // side holds it, and after it the rows either side added after it (by
@@ -1095,6 +1133,7 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
         spreadAlike(base, inBase, mine, m, theirs, t);
     else
         spreadAlike(base, inBase, theirs, t, mine, m);
+    agreeWhereUnsure(base, inBase, theirs, t, mine, m);
     const qsizetype n = qsizetype(base.lines.size());
     ListMerge out;
     out.rows.reserve(std::max(theirs.rows->size(), mine.rows->size()));
@@ -1144,14 +1183,18 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
                 continue;
             for (const qsizetype j : *it)
                 billedPiece[side][size_t(j)] = true;
-            splitTold.insert(k, splitText(list, base.rows->at(k), *base.projectRate, ss.rows->at(si), *it, ss,
-                                          os.rows->at(oi), *os.projectRate, side == 1));
+            splitTold.insert(k, splitText(list, ss.rows->at(si), *it, ss, os.rows->at(oi), *os.projectRate, side == 1));
         }
     }
+    // A piece is put with the row it was split from named (so later merges
+    // know it whatever is corrected in it since), and billed where its row
+    // was billed whole.
     const auto asPut = [&](const ListSide& s, int side, qsizetype i) {
-        if (!billedPiece[side][size_t(i)])
-            return s.rows->at(i);
-        return billedRow(list, s.rows->at(i), *s.projectRate);
+        Row row = billedPiece[side][size_t(i)] ? billedRow(list, s.rows->at(i), *s.projectRate) : s.rows->at(i);
+        const qsizetype k = (side == 0 ? t : m).splitOf[size_t(i)];
+        if (k >= 0 && row.splitFrom == 0 && !row.idDerived && !base.rows->at(k).idDerived)
+            row.splitFrom = base.rows->at(k).id;
+        return row;
     };
 
     // A row both sides added (one identity, or the same row, or a copy of

@@ -60,6 +60,18 @@ QStringList readRecentProjects(const QString& dataFolder)
     return entries;
 }
 
+QStringList mergedRecentProjects(const QStringList& newer, const QStringList& older)
+{
+    QStringList out;
+    for (const QStringList* list : {&newer, &older})
+        for (const QString& e : *list)
+            if (!e.isEmpty() && !inRecent(out, e))
+                out << e;
+    if (out.size() > kMaxRecentProjects)
+        out.resize(kMaxRecentProjects);
+    return out;
+}
+
 bool addToRecentProjects(const QString& dataFolder, const QString& title)
 {
     if (dataFolder.isEmpty())

@@ -33,6 +33,11 @@ QStringList readRecentProjects(const QString& dataFolder);
 // meanwhile stays. False when the file could not be written.
 bool addToRecentProjects(const QString& dataFolder, const QString& title);
 
+// Two copies of the list joined (two computers opened projects while apart):
+// newer's entries in their order, then older's that newer does not list
+// (letter case ignored), cut to the first ten; empty entries left out.
+QStringList mergedRecentProjects(const QStringList& newer, const QStringList& older);
+
 // A project took a new name: its entry (letter case ignored) takes the new
 // name in its place, or goes when the new name is listed already. True
 // when there was nothing to do or the file was written.

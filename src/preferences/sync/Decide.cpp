@@ -5,10 +5,12 @@
 #include "preferences/sync/Run.h"
 
 #include "manager/ProjectStore.h"
+#include "projectfile/RecentProjects.h"
 #include "projectwindow/controls/FileLister.h"
 #include "settings/ClientStore.h"
 
 #include "platform/Files.h"
+#include "platform/SharedList.h"
 #include "platform/Text.h"
 
 #include <QDir>
@@ -62,7 +64,37 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
         return;
     }
     const Pair was = old.value(rel);
-    const std::array<bool, 2> changed = sides.changed(it, was);
+    std::array<bool, 2> changed = sides.changed(it, was);
+    // A project that holds the very version both held at the last run is
+    // unchanged there, whatever its time, unless the project history
+    // records it put back since (a restore): an edit taken back (Undo
+    // Delete, a row typed and deleted again) leaves those bytes with a new
+    // time, and the other side's change goes to it as any change does. It
+    // holds nothing the other side's version lacks, so nothing of it goes
+    // to the Trash.
+    bool replacesBoth = false;
+    if (changed[0] && changed[1]) {
+        bool held[2] = {false, false};
+        for (int side = 0; side < 2; ++side)
+            held[side] = isProject(it, side) && asBothHeld(side, rel);
+        if (held[0] && held[1]) {
+            // Both as they were (the same bytes, or bytes that read the
+            // same): the record takes them as they are, the version kept
+            // stays.
+            if (sides.sameBytes(it))
+                settleSame(it);
+            else
+                note(rel);
+            if (const auto base = basesOld.constFind(rel); !basesNow.contains(rel) && base != basesOld.cend())
+                basesNow.insert(rel, Base{now.value(rel), base->sum});
+            return;
+        }
+        for (int side = 0; side < 2; ++side)
+            if (held[side]) {
+                changed[side] = false;
+                replacesBoth = true;
+            }
+    }
     // An item changed on one side to one older than the record has it:
     // an older copy put in its place, or an edit on a computer whose
     // clock is behind the other's. The change is carried, as any
@@ -81,7 +113,7 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
     if (changed[0] && changed[1])
         settleBoth(it);
     else if (changed[0] || changed[1])
-        carry(it, changed[0] ? 0 : 1);
+        carry(it, changed[0] ? 0 : 1, !replacesBoth);
     else if (it.cur[0].kind == it.cur[1].kind) {
         now.insert(rel, Pair{sides.recorded(0, rel, it.cur[0]), sides.recorded(1, rel, it.cur[1])}); // as both were at the last run
         // The version both held then stays what the next run merges from;
@@ -172,7 +204,7 @@ void Run::settleBoth(const Item& it)
     keepNewer(it, changedLast(it), report.bothChanged);
 }
 
-void Run::carry(const Item& it, int from)
+void Run::carry(const Item& it, int from, bool trash)
 {
     const int to = 1 - from;
     if (it.cur[from].kind == ItemKind::Missing) {
@@ -186,7 +218,7 @@ void Run::carry(const Item& it, int from)
         // A file in place of a folder in which something changed.
         keepNewer(it, changedLast(it), report.bothChanged);
     } else if (fileLike(it.cur[from].kind)) {
-        copyOver(it, from);
+        copyOver(it, from, trash);
     } else {
         // A new folder; one in place of a file brings all it holds.
         bringOver(it, from, it.cur[to].kind == ItemKind::Missing);
@@ -200,6 +232,9 @@ void Run::settleByTime(const Item& it)
             bringOver(it, side, false);
             return;
         }
+    // A project that differs is not merged: told why.
+    if (isProject(it, 0) && isProject(it, 1))
+        report.unmerged << Unmerged{it.rel, Unmerged::NoRecord};
     keepNewer(it, seconds(it.cur[0].modified) > seconds(it.cur[1].modified) ? 0 : 1, report.differed);
 }
 
@@ -222,6 +257,10 @@ void Run::replaceOlder(const Item& it, int newer, QList<Displaced>& named)
             mergeClients(it, newer, named);
             return;
         }
+        if (isRecentList(it)) {
+            mergeRecentLists(it, newer);
+            return;
+        }
     }
     const int before = report.failed.size();
     bool placed = true;
@@ -237,6 +276,25 @@ bool Run::isClientList(const Item& it) const
 {
     return it.rel == PrefsModule::kClientFileName && it.cur[0].kind == ItemKind::File &&
            it.cur[1].kind == ItemKind::File;
+}
+
+bool Run::isRecentList(const Item& it) const
+{
+    return it.rel == QFileInfo(projectfile::recentProjectsPath(sides.root[0])).fileName() &&
+           it.cur[0].kind == ItemKind::File && it.cur[1].kind == ItemKind::File;
+}
+
+void Run::mergeRecentLists(Item it, int newer)
+{
+    const int older = 1 - newer;
+    const platform::ListFileRead lists[2] = {platform::readListFile(path(newer, it.rel)),
+                                             platform::readListFile(path(older, it.rel))};
+    // One that does not read as a list is no list of the user's work
+    // either: the newer stands, as for any item.
+    if (lists[0].ok && lists[1].ok &&
+        !writeMerged(it, newer, projectfile::mergedRecentProjects(lists[0].lines, lists[1].lines)))
+        return;
+    copyOver(it, newer, false);
 }
 
 bool Run::renamedInCase(const QString& rel, int side)

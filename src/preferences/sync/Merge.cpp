@@ -24,6 +24,7 @@ namespace folderSync {
 
 namespace {
 
+using projectfile::EventKind;
 using projectfile::Fate;
 using projectfile::ProjectData;
 
@@ -63,13 +64,15 @@ std::optional<ReadProject> readWhole(const QString& path, bool presentLayout,
     return read;
 }
 
-// The version both folders held, its rows kept for reading the two sides.
+// The version both folders held, its rows kept for reading the two sides;
+// its bytes read as the project file's own are (a file of single-byte text
+// holds the same rows in both).
 ProjectData readVersionData(const QByteArray& bytes, projectfile::RowMemo* memo)
 {
-    return projectfile::readProjectText(QString::fromUtf8(bytes), App::projectReadOptions(), nullptr, memo);
+    return projectfile::readProjectText(platform::decodedText(bytes), App::projectReadOptions(), nullptr, memo);
 }
 
-QStringList linesOf(const QByteArray& bytes) { return platform::splitLines(QString::fromUtf8(bytes)); }
+QStringList linesOf(const QByteArray& bytes) { return platform::splitLines(platform::decodedText(bytes)); }
 
 // The project `values` with the rows of `rows`, each session with the rate
 // it was charged at in its own project (as Merge Projects takes them in).
@@ -136,13 +139,65 @@ ProjectData changedSince(const ProjectData& was, const ProjectData& now)
 
 } // namespace
 
-std::optional<QByteArray> Run::baseOf(const QString& rel) const
+std::optional<QByteArray> Run::baseOf(const QString& rel, bool* damaged) const
 {
+    if (damaged)
+        *damaged = false;
     const auto base = basesOld.constFind(rel);
     const auto was = old.constFind(rel);
-    if (basesAt.isEmpty() || base == basesOld.cend() || was == old.cend() || !Base::sameRecorded(base->was, *was))
+    if (basesAt.isEmpty() || base == basesOld.cend() || was == old.cend())
         return std::nullopt;
-    return readVersion(basesAt, base->sum);
+    std::optional<QByteArray> bytes;
+    if (Base::sameRecorded(base->was, *was))
+        bytes = versions.read(base->sum);
+    if (damaged)
+        *damaged = !bytes;
+    return bytes;
+}
+
+bool Run::putBackSince(int side, const QString& rel) const
+{
+    // What cannot be read may record anything.
+    if (history.unreadable[side])
+        return true;
+    for (const projectfile::ProjectEvent& e : history.events[side])
+        if ((e.kind == EventKind::Restored || (e.kind == EventKind::BroughtBack && e.from.isEmpty())) &&
+            !history.known.contains(e.id) && platform::sameName(e.to, rel))
+            return true;
+    return false;
+}
+
+bool Run::asBothHeld(int side, const QString& rel) const
+{
+    if (putBackSince(side, rel))
+        return false;
+    const std::optional<QByteArray> base = baseOf(rel);
+    const std::optional<QByteArray> bytes = base ? platform::fileBytes(path(side, rel)) : std::nullopt;
+    return bytes && (*bytes == *base || linesOf(*bytes) == linesOf(*base));
+}
+
+bool Run::madeInBoth(const QString& rel) const
+{
+    if (!history.read())
+        return false;
+    for (int side = 0; side < 2; ++side) {
+        // Made there since, under the name still: where the record knew a
+        // project of the name, that one removed first in both.
+        const Fate fate = projectfile::fateSince(history.events[side], history.known, rel);
+        const bool madeThere = fate.kind == Fate::RemovedAndMadeAnew && platform::sameName(fate.name, rel);
+        if (!madeThere && (fate.kind != Fate::Nothing || old.contains(rel)))
+            return false;
+        // The last event that put a project under the name is a making
+        // the other folder does not know.
+        const projectfile::ProjectEvent* last = nullptr;
+        for (const projectfile::ProjectEvent& e : history.events[side])
+            if ((e.kind == EventKind::Made || e.kind == EventKind::Renamed || e.kind == EventKind::BroughtBack) &&
+                !history.known.contains(e.id) && platform::sameName(e.to, rel))
+                last = &e;
+        if (!last || last->kind != EventKind::Made || history.at[1 - side].contains(last->id))
+            return false;
+    }
+    return true;
 }
 
 void Run::keepBase(const QString& rel, const Pair& noted)
@@ -153,16 +208,17 @@ void Run::keepBase(const QString& rel, const Pair& noted)
         return;
     // Written by this run in one folder and copied from there to the other.
     if (written && written->rel == rel && written->bytes.size() == noted[0].size) {
-        if (keepVersion(basesAt, written->sum, written->bytes))
-            basesNow.insert(rel, Base{noted, written->sum});
+        versions.keep(written->sum, written->bytes);
+        basesNow.insert(rel, Base{noted, written->sum});
         return;
     }
     const std::optional<QByteArray> bytes = platform::fileBytes(path(0, rel));
     if (!bytes || bytes->size() != noted[0].size)
         return;
     const QString sum = versionSum(*bytes);
-    if (sides.sumOf(1, rel) != sum || !keepVersion(basesAt, sum, *bytes))
+    if (!sides.holds(1, rel, *bytes, sum))
         return;
+    versions.keep(sum, *bytes);
     basesNow.insert(rel, Base{noted, sum});
 }
 
@@ -178,73 +234,88 @@ bool Run::carryBase(const QString& rel)
 bool Run::onlyPlaced(int side, const QString& rel) const
 {
     const std::optional<QByteArray> base = baseOf(rel);
-    if (!base)
+    const std::optional<QByteArray> bytes = base ? platform::fileBytes(path(side, rel)) : std::nullopt;
+    if (!bytes)
         return false;
-    // The very bytes with a new time are a version put back deliberately
-    // (a restore from the backup takes the time of the restore): a change.
-    const std::optional<QByteArray> bytes = platform::fileBytes(path(side, rel));
-    return bytes && *bytes != *base && projectfile::differOnlyInPlacement(linesOf(*base), linesOf(*bytes));
+    const QStringList was = linesOf(*base);
+    const QStringList now = *bytes == *base ? was : linesOf(*bytes);
+    // The very version, whatever its time, is no change, unless a restore
+    // recorded since put it back on purpose.
+    if (now == was)
+        return !putBackSince(side, rel);
+    return projectfile::differOnlyInPlacement(was, now);
 }
 
 bool Run::mergeProject(const Item& it)
 {
     // The same bytes on both sides (a copy a stopped run made) are settled
     // as they are.
-    if (!isProject(it, 0) || !isProject(it, 1) || !history.read() || sides.sameBytes(it))
+    if (!isProject(it, 0) || !isProject(it, 1) || sides.sameBytes(it))
         return false;
-    // One removed and made anew on a side since (or made there under a name
-    // the other's project had) is another project: nothing of it is merged
-    // into the earlier one. A recorded rename this run followed is the
-    // project's own.
-    const QString recorded = renamedFrom.value(it.rel, it.rel);
-    for (int side = 0; side < 2; ++side) {
-        const Fate fate = projectfile::fateSince(history.events[side], history.known, recorded);
-        if (fate.kind != Fate::Nothing && !(fate.kind == Fate::Renamed && platform::sameName(fate.name, it.rel)))
-            return false;
-    }
-    // Where there is no version to merge from, the newer is kept, told why.
-    const auto unmerged = [&](const QString& why) {
-        report.unmerged << Unmerged{it.rel, why};
+    const auto notMerged = [&](Unmerged::Why why, int side = -1) {
+        report.unmerged << Unmerged{it.rel, why, side + 1};
         return false;
     };
-    const std::optional<QByteArray> base = baseOf(it.rel);
-    if (!base)
-        return unmerged(QStringLiteral("no version of it that both folders held at their last synchronization is "
-                                       "kept to merge from (their first synchronization, or what was kept of it is "
-                                       "gone)"));
-    // A side holding the very version both held, with a new time, put it
-    // back deliberately (a restore from the backup takes the time of the
-    // restore, to undo a later change): the newer is kept, as before. Under
-    // a name a recorded rename gave (a version brought back under a name of
-    // its own is written anew there), those bytes are only no change.
-    if (platform::sameName(recorded, it.rel))
-        for (int side = 0; side < 2; ++side)
-            if (platform::fileHolds(path(side, it.rel), *base))
-                return unmerged(QStringLiteral("Folder %1 holds again the very version both folders held at their "
-                                               "last synchronization, put back (a restore), which no merge takes "
-                                               "for no change")
-                                    .arg(side + 1));
+    for (int side = 0; side < 2; ++side)
+        if (history.unreadable[side])
+            return notMerged(Unmerged::HistoryUnreadable, side);
+    // Made in both folders while they were apart: the changes of both to an
+    // empty project, every row of both once.
+    const bool madeBoth = !renamedFrom.contains(it.rel) && madeInBoth(it.rel);
+    std::optional<QByteArray> base;
+    if (!madeBoth) {
+        // New in both, with nothing recorded that tells them one project:
+        // they may be two.
+        if (!old.contains(it.rel))
+            return notMerged(Unmerged::NewInBoth);
+        // One removed and made anew on a side since (or made there under a
+        // name the other's project had) is another project: nothing of it
+        // is merged into the earlier one. A recorded rename this run
+        // followed is the project's own.
+        const QString recorded = renamedFrom.value(it.rel, it.rel);
+        Fate fates[2];
+        for (int side = 0; side < 2; ++side) {
+            fates[side] = projectfile::fateSince(history.events[side], history.known, recorded);
+            if (fates[side].kind != Fate::Nothing &&
+                !(fates[side].kind == Fate::Renamed && platform::sameName(fates[side].name, it.rel)))
+                return notMerged(Unmerged::OtherProject, side);
+        }
+        bool damaged = false;
+        base = baseOf(it.rel, &damaged);
+        if (!base)
+            return notMerged(damaged ? Unmerged::VersionDamaged : Unmerged::NoVersion);
+        // A side holding the very version both held, put back by a restore
+        // recorded since (to undo a later change), stands against the older
+        // change: the newer is kept, as of any item. Where the restore
+        // brought back the project that a removal recorded since took away
+        // (a deletion by mistake), it is that project coming back: merged
+        // with the other side's change.
+        for (int side = 0; side < 2; ++side) {
+            if (fates[side].broughtBack || !putBackSince(side, it.rel))
+                continue;
+            const std::optional<QByteArray> bytes = platform::fileBytes(path(side, it.rel));
+            if (bytes && (*bytes == *base || linesOf(*bytes) == linesOf(*base)))
+                return notMerged(Unmerged::Restored, side);
+        }
+    }
     // The version both held is read first: the two sides share most of its
     // rows, which they then take as read (projectfile::RowMemo). Each side
     // whole, as the rules for a project cut short judge it (an older
     // layout's file beside one of the present layout is not).
     projectfile::RowMemo memo;
-    const ProjectData was = readVersionData(*base, &memo);
+    const ProjectData was = base ? readVersionData(*base, &memo) : ProjectData();
     // Where both changed one thing differently, the version changed last
     // is the one kept, as the newer one is of any item; it is written over
     // only as read.
     const int mine = changedLast(it);
     const int theirs = 1 - mine;
     std::optional<ReadProject> read[2];
-    const auto notWhole = [&](int side) {
-        return unmerged(QStringLiteral("its version in Folder %1 does not read as a whole project").arg(side + 1));
-    };
     for (int side = 0; side < 2; ++side)
         if (!(read[side] = readProject(path(side, it.rel), &memo, side == mine)))
-            return notWhole(side);
+            return notMerged(Unmerged::NotWhole, side);
     for (int side = 0; side < 2; ++side)
         if (!projectfile::takenWhole(read[side]->wholeness, presentLayout(), read[1 - side]->wholeness))
-            return notWhole(side);
+            return notMerged(Unmerged::NotWhole, side);
     const projectfile::MergeResult merge = projectfile::mergeProjects(was, read[theirs]->data, read[mine]->data);
     // The rows both held as they were keep their lines.
     const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions(), &memo);
@@ -286,8 +357,20 @@ bool Run::mergeProject(const Item& it)
                                     QStringLiteral(": split "), QStringLiteral(" as charged ")})
             row.replace(what + QStringLiteral("here"), what + QStringLiteral("in Folder %1").arg(mine + 1))
                 .replace(what + QStringLiteral("elsewhere"), what + QStringLiteral("in Folder %1").arg(theirs + 1));
-    if (copyOver(merged, mine, overruled) && report.failed.size() == failed)
-        report.merged << MergedProject{it.rel, kept, overruled ? theirs + 1 : 0, billed};
+    if (copyOver(merged, mine, overruled) && report.failed.size() == failed) {
+        report.merged << MergedProject{it.rel, kept, overruled ? theirs + 1 : 0, billed, madeBoth};
+        // Made in both, now one: the making of each is the project's own to
+        // a reader that knew the other's.
+        for (int side = 0; madeBoth && side < 2; ++side)
+            for (const projectfile::ProjectEvent& e : std::as_const(history.events[side]))
+                if (e.kind == EventKind::Made && !history.known.contains(e.id) &&
+                    !history.at[1 - side].contains(e.id) && platform::sameName(e.to, it.rel)) {
+                    projectfile::ProjectEvent joined = projectfile::newEvent(EventKind::Joined, {}, it.rel);
+                    joined.undoes = e.id;
+                    history.added << joined;
+                    historyDue = true;
+                }
+    }
     written.reset();
     return true;
 }

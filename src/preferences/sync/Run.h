@@ -68,6 +68,7 @@ struct Run {
     // leaves (each stands only where the record this run writes gives the
     // states it names).
     QString basesAt;
+    Versions versions; // those kept there, and those this run keeps
     Bases basesRead; // as the index held them: written again only where they differ
     Bases basesOld;
     Bases basesNow;
@@ -111,8 +112,10 @@ struct Run {
     // the Trash, named.
     void settleBoth(const Item& it);
 
-    // Changed on side `from` only: the change goes to the other side.
-    void carry(const Item& it, int from);
+    // Changed on side `from` only: the change goes to the other side (what
+    // it replaces to the Trash, unless trash is false: the very version
+    // both held).
+    void carry(const Item& it, int from, bool trash = true);
 
     // Without a record: an item one side lacks goes there, and of two that
     // differ the newer wins (Folder 2 on equal times).
@@ -133,6 +136,13 @@ struct Run {
     static int changedLast(const Item& it) { return it.cur[0].modified > it.cur[1].modified ? 0 : 1; }
 
     bool isClientList(const Item& it) const;
+
+    // The recent projects list, the application's own, changed on both
+    // sides: merged (the newer side's entries first, then the other's it
+    // lacks, as many as the list keeps), written on both, never told as
+    // the user's conflict.
+    bool isRecentList(const Item& it) const;
+    void mergeRecentLists(Item it, int newer);
 
     // A rename of letter case on the other side since the last run (the
     // item's new name there, the old one gone) is carried as a rename of
@@ -185,8 +195,29 @@ struct Run {
 
     // The version of a project both folders held as the pair's last run
     // ended, where the pair kept it and the record still says what it said
-    // then.
-    std::optional<QByteArray> baseOf(const QString& rel) const;
+    // then. *damaged tells one the pair kept that is no more what the
+    // record names, or whose bytes are gone or damaged, from one never
+    // kept.
+    std::optional<QByteArray> baseOf(const QString& rel, bool* damaged = nullptr) const;
+
+    // Whether a folder's project history records the project under this
+    // name put back since the pair's last run: restored from the backup
+    // over it, or brought back (a stored project, a restore after a
+    // removal). A version kept apart under a name of its own is no such.
+    bool putBackSince(int side, const QString& rel) const;
+
+    // Whether a project file on one side holds the very version both held
+    // at the pair's last run (those bytes, or bytes that read the same),
+    // with nothing recorded since that put it back: no change of that
+    // side's, whatever its time (an edit taken back: Undo Delete, a row
+    // typed and deleted again).
+    bool asBothHeld(int side, const QString& rel) const;
+
+    // Whether both folders' histories record a project made under this
+    // name since the pair's last run, each its own (the one of neither
+    // known to the other), that stands under it still: two computers made
+    // it while apart.
+    bool madeInBoth(const QString& rel) const;
 
     // A project file both folders now hold alike, as noted (the record's
     // states of it), is kept as the version both hold; anything else
@@ -200,8 +231,8 @@ struct Run {
     // Whether a project file on one side holds no change of the user's
     // since the pair's last run: the version both held then, but for where
     // its window stood (a project only opened and its window moved or
-    // resized). The very version with a new time is one put back on purpose
-    // (a restore), a change.
+    // resized), or that very version (asBothHeld). One a restore recorded
+    // put back is a change.
     bool onlyPlaced(int side, const QString& rel) const;
 
     // A project changed in both folders since the pair's last run, the same
@@ -212,9 +243,15 @@ struct Run {
     // the project both changed differently is kept once, as the folder
     // changed last holds it, told, and the other folder's version goes to
     // the Trash; a row billed in one folder whose charge the other changed
-    // stays billed, told. False, with nothing done, where it cannot be
-    // merged (no such version, a side not whole, a row both retyped past
-    // knowing): the rule for any item changed on both sides then stands.
+    // stays billed, told. A project both folders' histories record made
+    // since (madeInBoth) is merged as the changes of both to an empty
+    // project. A side holding the version both held, put back by a restore
+    // recorded since, is merged only where that restore brought back the
+    // project a removal recorded since took away; else the restore stands
+    // against the older change. False, with nothing done, where it is not
+    // merged (no such version, a side not whole, a restore), told why
+    // (Report::unmerged): the rule for any item changed on both sides then
+    // stands.
     bool mergeProject(const Item& it);
 
     // Before anything is settled: the projects the record knows that a

@@ -97,6 +97,14 @@ bool Sides::sameBytes(const Item& it) const
            platform::sameContent(path(0, it.rel), path(1, it.rel));
 }
 
+bool Sides::holds(int side, const QString& rel, const QByteArray& bytes, const QString& sum) const
+{
+    if (const auto it = sums[side].constFind(rel);
+        it != sums[side].cend() && sameState(it->first, stateOf(path(side, rel))))
+        return it->second == sum;
+    return platform::fileHolds(path(side, rel), bytes);
+}
+
 bool Sides::unchangedBelow(int side, const QString& rel, const Entries& old)
 {
     qint64 found = 0;

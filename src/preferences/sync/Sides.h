@@ -90,6 +90,10 @@ struct Sides {
     // Whether both sides hold the same file or link.
     bool sameBytes(const Item& it) const;
 
+    // Whether a side's file holds these bytes (of that sum): by the sum of
+    // its bytes where the run knows it, else by reading them.
+    bool holds(int side, const QString& rel, const QByteArray& bytes, const QString& sum) const;
+
     // Whether every item at and below rel on one side is as the record has
     // it, and nothing has been added there.
     bool unchangedBelow(int side, const QString& rel, const Entries& old);

@@ -3,6 +3,7 @@
 #include "preferences/FolderSync.h"
 
 #include "preferences/DataFolderCare.h"
+#include "preferences/sync/Run.h"
 #include "projectfile/ProjectHistory.h"
 
 namespace folderSync {
@@ -38,6 +39,69 @@ QStringList keptNames(const QList<CaseKept>& kept)
                      .arg(c.folder)
                      .arg(3 - c.folder)
                      .arg(c.givenUp);
+    return lines;
+}
+
+// Why a project changed in both folders was not merged ("" where it was no
+// project, or none was told).
+QString whyNotMerged(const Report& report, const QString& path)
+{
+    for (const Unmerged& n : report.unmerged) {
+        if (n.path != path)
+            continue;
+        switch (n.why) {
+        case Unmerged::NoRecord:
+            return report.notCarried.isEmpty()
+                       ? QStringLiteral("this is the first synchronization of the two folders")
+                       : QStringLiteral("the record of their last synchronization could not be used");
+        case Unmerged::HistoryUnreadable:
+            return QStringLiteral("the project history of Folder %1 cannot be read, so what became of the project "
+                                  "there is not known")
+                .arg(n.folder);
+        case Unmerged::NoVersion:
+            return QStringLiteral("no version of it as both folders held it at their last synchronization is "
+                                  "kept on this computer to merge from");
+        case Unmerged::VersionDamaged:
+            return QStringLiteral("the version of it kept at their last synchronization is damaged, or is not the "
+                                  "one that synchronization ended with (it was stopped)");
+        case Unmerged::NewInBoth:
+            return QStringLiteral("each folder holds a project of this name that neither held at their last "
+                                  "synchronization, and the project history does not record it made in both, so "
+                                  "they may be two projects");
+        case Unmerged::NotWhole:
+            return QStringLiteral("the version of Folder %1 cannot be read as a whole project").arg(n.folder);
+        case Unmerged::OtherProject:
+            return QStringLiteral("the project history of Folder %1 records it removed, merged away or made anew "
+                                  "since, so the two are not one project")
+                .arg(n.folder);
+        case Unmerged::Restored:
+            return QStringLiteral("a restore from the backup in Folder %1, which the project history records, put "
+                                  "back the version both folders held then")
+                .arg(n.folder);
+        }
+    }
+    return QString();
+}
+
+// The lines of projects kept by the newer version: why each was not merged,
+// and what stands where (which version both folders hold, and under what
+// name the other is in the Trash).
+QStringList keptLines(const Report& report, const QList<Displaced>& items, const QString& kept)
+{
+    QStringList lines;
+    for (const Displaced& d : items) {
+        QString line = displacedLine(d, QStringLiteral("the version of"));
+        const QString why = whyNotMerged(report, d.path);
+        if (!why.isEmpty())
+            line += QStringLiteral(": not merged, as %1; the version of Folder %2, %3, is in both folders, and that "
+                                   "of Folder %4 is in the Trash as \"%5\"")
+                        .arg(why)
+                        .arg(3 - d.folder)
+                        .arg(kept)
+                        .arg(d.folder)
+                        .arg(versionName(d.path, d.folder - 1));
+        lines << line;
+    }
     return lines;
 }
 
@@ -80,10 +144,11 @@ Told toldOf(const Report& report)
                                    "again: remove or rename again, in either folder, what should not be back.")
                         .arg(report.notCarried);
     QStringList merged;
+    QStringList madeInBoth;
     QStringList mergedKept;
     QStringList billedChanged;
     for (const MergedProject& m : report.merged) {
-        merged << m.path;
+        (m.madeInBoth ? madeInBoth : merged) << m.path;
         if (!m.kept.isEmpty())
             mergedKept << QStringLiteral("%1: %2 (the version of Folder %3 is in the Trash)")
                               .arg(m.path, m.kept.join(QStringLiteral("; ")))
@@ -95,6 +160,11 @@ Told toldOf(const Report& report)
                QStringLiteral("Changed in both folders since they were last synchronized, and merged: both folders "
                               "hold every row and change of the two:"),
                merged);
+    addSection(sections,
+               QStringLiteral("Made in both folders under one name since they were last synchronized, as the "
+                              "project history of each records, and merged into one project: both folders hold "
+                              "every row of the two, and rows alike once:"),
+               madeInBoth);
     addSection(sections,
                QStringLiteral("Rows and values both folders changed differently, each kept once with the values of "
                               "the version changed last; correct them if the other values were the right ones:"),
@@ -132,19 +202,14 @@ Told toldOf(const Report& report)
                               "of the earlier project is where it was stored or deleted to, and that folder's whole "
                               "version of it is in the Trash:"),
                keptApart);
-    QStringList bothChanged = linesOf(report.bothChanged, QStringLiteral("the version of"));
-    for (const Unmerged& u : report.unmerged)
-        for (QString& line : bothChanged)
-            if (line.startsWith(u.path + QStringLiteral(" (")))
-                line += QStringLiteral("; it could not be merged: %1").arg(u.why);
     addSection(sections,
                QStringLiteral("Changed in both folders since they were last synchronized; the newer version is kept "
                               "in both, the other one is in the Trash:"),
-               bothChanged);
+               keptLines(report, report.bothChanged, QStringLiteral("changed last")));
     addSection(sections,
                QStringLiteral("Different in the two folders, with no earlier synchronization of the two to tell "
                               "which one changed; the newer version is kept in both, the other one is in the Trash:"),
-               linesOf(report.differed, QStringLiteral("the version of")));
+               keptLines(report, report.differed, QStringLiteral("the newer")));
     addSection(sections,
                QStringLiteral("Changed in one folder since the last synchronization to a version older than the "
                               "one synchronized then (an older copy put in its place, or a computer's clock behind); "
