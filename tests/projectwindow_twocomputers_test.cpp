@@ -247,6 +247,9 @@ protected:
         fakeServices().clock = QDateTime(QDate(2026, 12, 13), at);
         services().messages.clear();
         services().questions.clear();
+        // Computers that keep no version of any project yet (one case's
+        // versions are none of the next one's).
+        QDir(projectfile::versionsFolder()).removeRecursively();
     }
 
     // The project open on the first `count` of the desk, the laptop and the
@@ -4580,13 +4583,11 @@ protected:
             PrefsModule::gDataFolder = shared;
     }
 
-    // A case starts with no project and no history, on computers that
-    // keep no version of any project yet.
+    // A case starts with no project and no history.
     void startFresh(QTime at)
     {
         startAgain(at);
         QFile::remove(projectfile::historyFilePath(PrefsModule::gDataFolder));
-        QDir(projectfile::versionsFolder()).removeRecursively();
         shared = PrefsModule::gDataFolder;
     }
 
@@ -5771,19 +5772,23 @@ protected:
     // project merged into; no session runs and no row was kept untold.
     void followedKeepingEverything(Move move, Desk state, bool buildShortened, const QString& timed)
     {
-        EXPECT_EQ(listed(), QStringList{target(move)});
+        holdsEverythingOnce(target(move), move == Move::Merged, state, buildShortened, timed);
+    }
+    void holdsEverythingOnce(const QString& name, bool withPaper, Desk state, bool buildShortened, const QString& timed)
+    {
+        EXPECT_EQ(listed(), QStringList{name});
         QStringList sessions{QStringLiteral("Design 60")};
         if (buildShortened)
             sessions << QStringLiteral("Build 30");
         if (!timed.isEmpty())
             sessions << timed;
-        EXPECT_EQ(sessionsOf(target(move)), sorted(sessions));
+        EXPECT_EQ(sessionsOf(name), sorted(sessions));
         QStringList expenses{QStringLiteral("Fonts 20.00")};
         if (state == Desk::Saved)
             expenses << QStringLiteral("Parking 4.00");
-        if (move == Move::Merged)
+        if (withPaper)
             expenses << QStringLiteral("Paper 7.00");
-        EXPECT_EQ(expensesOf(target(move)), sorted(expenses));
+        EXPECT_EQ(expensesOf(name), sorted(expenses));
         EXPECT_FALSE(anyRunningMark());
         EXPECT_FALSE(told(QStringLiteral("lacked rows"))) << fakeServices().messages.join(u'\n').toStdString();
     }
@@ -6251,6 +6256,52 @@ TEST_F(FollowedFromAway, ARowTheLaptopDeletedOrCorrectedBeforeItMovedItsCopyStay
                     const QString timed = deskEnds(desk);
 
                     followedKeepingEverything(move, state, fix == Fix::Shortened, timed);
+                }
+}
+
+// On the laptop, in its own window, the user deleted the duplicate "Build"
+// session or shortened it to 30 minutes, then stored the project and
+// brought it back, or deleted it and restored it from a backup made since
+// (alone or with Restore All); the desk's window went on meanwhile, and the
+// service puts the laptop's copy in place, setting aside the desk's file
+// changed since. It is the same project coming back as the laptop's copy,
+// which was made from a version the desk wrote: whichever piece comes
+// first, the deletion or the correction stands and every row the desk saved
+// stays once, untold. (Not where the copy's file comes before its record
+// over a file the desk saved since and the window holds nothing more of its
+// own: it takes the copy for a change made there, the desk's row being in
+// the file the service set aside.)
+TEST_F(FollowedFromAway, ARowTheLaptopDeletedOrCorrectedBeforeItBroughtItsCopyBackStaysSo)
+{
+    for (const Back how : {Back::Stored, Back::RestoredOne, Back::RestoredAll})
+        for (const Fix fix : {Fix::Deleted, Fix::Shortened})
+            for (const Desk state : {Desk::Timing, Desk::Paused, Desk::Saved, Desk::Idle})
+                for (const bool historyFirst : {true, false}) {
+                    if (state == Desk::Saved && !historyFirst)
+                        continue;
+                    SCOPED_TRACE(std::string(fixName(fix)) + " and " + nameOf(how) + " on the laptop, " +
+                                 deskName(state) + (historyFirst ? ", the history first" : ", the file first"));
+                    onConflict = OnConflict::SetAside;
+                    startFresh(QTime(8, 0));
+                    makeRecordedProject();
+                    QPointer<logWindow> desk = openOn(kDesk);
+                    laptopTakes();
+                    deskWorks(desk, state);
+                    laptopWindowDoes([&](logWindow* w) { fixBuild(w, fix); });
+                    goneAndBack(how, kSite);
+                    fakeServices().messages.clear();
+                    QList<Piece> pieces = piecesFromLaptop();
+                    std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+                        return (a.kind == Piece::History) == historyFirst && (b.kind == Piece::History) != historyFirst;
+                    });
+                    for (const Piece& p : pieces) {
+                        SCOPED_TRACE(describe(p));
+                        deliver(p);
+                        deskTicks(desk);
+                    }
+                    if (desk && !desk->isClosed())
+                        EXPECT_EQ(desk->windowTitle(), kSite);
+                    holdsEverythingOnce(kSite, false, state, fix == Fix::Shortened, deskEnds(desk));
                 }
 }
 
