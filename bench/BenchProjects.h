@@ -3,7 +3,8 @@
 // other list, with notes that hold a separator and line breaks. The rows
 // vary as a real project's do (a few sessions a day over the years, times,
 // lengths, amounts and descriptions of their own, some notes and pauses),
-// so that nothing measured profits from every row being the same.
+// so that nothing measured profits from every row being the same. Each row
+// has an identity of its own, as a window saves it.
 
 #include "projectfile/ProjectFileFormat.h"
 
@@ -74,6 +75,19 @@ inline ProjectData makeProject(int sessions, int items)
                            QStringLiteral("notbilled"), ""},
                           false};
     }
+    // Every row with an identity of its own, as a window saves them.
+    giveRowIds(d);
+    return d;
+}
+
+// The same project as an older release wrote it: its rows without
+// identities.
+inline ProjectData makeOlderProject(int sessions, int items)
+{
+    ProjectData d = makeProject(sessions, items);
+    for (QList<Row>* list : {&d.sessions, &d.expenses, &d.flatRates, &d.payments})
+        for (Row& r : *list)
+            r.id = 0;
     return d;
 }
 

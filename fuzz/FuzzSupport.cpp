@@ -144,6 +144,12 @@ QStringList rowLines(const QList<sessionMath::ListRow>& rows, std::initializer_l
     out.reserve(rows.size());
     for (const sessionMath::ListRow& r : rows) {
         QString l = r.checked ? QStringLiteral("[x]") : QStringLiteral("[ ]");
+        // A row's own identity (one worked out from a line without it is
+        // the line's, not the row's).
+        if (r.id != 0 && !r.idDerived)
+            l += QStringLiteral(" id %1 from %2").arg(r.id).arg(r.splitFrom);
+        else if (r.idDerived)
+            l += QStringLiteral(" id of its line");
         for (int c = 0; c < r.cells.size(); ++c) {
             bool skip = false;
             for (int s : skipColumns)

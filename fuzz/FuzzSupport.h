@@ -37,7 +37,8 @@ void expectSame(const char* what, const QString& first, const QString& second);
 // Stop the run when a condition that must hold does not.
 void expectTrue(const char* what, bool condition, const QString& detail = QString());
 
-// Rows as text for comparisons: the check box, then every cell except the
+// Rows as text for comparisons: the check box, the row's own identity (or
+// that it holds one worked out from its line), then every cell except the
 // skipped columns.
 QStringList rowLines(const QList<sessionMath::ListRow>& rows,
                      std::initializer_list<int> skipColumns = {});

@@ -4,7 +4,8 @@
 // as the base, theirs and mine. The merge must not fail on anything read;
 // it must give what one side holds when the other holds the base
 // (merge(b, t, b) = t, merge(b, b, m) = m) and mine when both hold the same
-// (merge(b, m, m) = m); a clean merge must write a file that reads back
+// (merge(b, m, m) = m); the merge (which never gives up) must write a file
+// that reads back
 // with the same rows and running marks, and hold each row as often as the
 // sides' counts of it allow: of a row the base holds, the copies both sides
 // kept (never more than the side holding fewest, so never a copy both
@@ -12,7 +13,7 @@
 // more than the two sides hold together, and (where no running copy marks a
 // row) at least as many as either holds. A row both sides changed is merged
 // cell by cell: it and the two rows it comes from are left out of that
-// count.
+// count. Every merged row keeps the identity of the row it comes from.
 
 #include "FuzzSupport.h"
 
@@ -120,9 +121,29 @@ void expectCountsAllowed(const ProjectData& base, const ProjectData& theirs, con
         } else if (!marked) {
             low = std::max(nt, nm);
         }
-        fuzz::expectTrue("a clean merge holds each row as often as the sides' counts allow", low <= nr && nr <= high,
+        fuzz::expectTrue("a merge holds each row as often as the sides' counts allow", low <= nr && nr <= high,
                          QStringLiteral("%1: base %2, theirs %3, mine %4, merged %5").arg(row).arg(nb).arg(nt).arg(nm).arg(nr));
     }
+}
+
+// Each merged row keeps the identity of the row it comes from: mine's where
+// mine holds it, else theirs'.
+void expectIdentitiesKept(const ProjectData& theirs, const ProjectData& mine, const MergeResult& result)
+{
+    for (int list = 0; list < 4; ++list)
+        for (qsizetype i = 0; i < rowsOf(result.merged, list).size(); ++i) {
+            const qsizetype fromMine = rowsOf(result.fromMine, list).value(i, -1);
+            const qsizetype fromTheirs = rowsOf(result.fromTheirs, list).value(i, -1);
+            const Row& row = rowsOf(result.merged, list).at(i);
+            const Row* source = fromMine >= 0 ? &rowsOf(mine, list).at(fromMine)
+                                : fromTheirs >= 0 ? &rowsOf(theirs, list).at(fromTheirs)
+                                                  : nullptr;
+            fuzz::expectTrue("a merged row comes from no side", source != nullptr);
+            if (source)
+                fuzz::expectTrue("a merged row's identity is not the one of the row it comes from",
+                                 row.id == source->id && row.idDerived == source->idDerived,
+                                 QStringLiteral("%1 %2").arg(row.id).arg(source->id));
+        }
 }
 
 } // namespace
@@ -140,8 +161,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::expectSame("merge(b, m, m) = m", lines(mergeProjects(base, mine, mine).merged), lines(mine));
 
     const MergeResult r = mergeProjects(base, theirs, mine);
-    if (!r.clean())
-        return 0;
     fuzz::expectTrue("every merged row says which row of mine it is",
                      r.fromMine.sessions.size() == r.merged.sessions.size()
                          && r.fromMine.expenses.size() == r.merged.expenses.size()
@@ -155,5 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     expectCountsAllowed(base, theirs, mine, r);
     const QStringList written = lines(r.merged);
     fuzz::expectSame("the merged file written again", written, lines(readProjectLines(written, readOptions())));
+    expectIdentitiesKept(theirs, mine, r);
     return 0;
 }

@@ -1,8 +1,8 @@
 // The project data file: the project reader, what opening a project
 // computes from what it read (times, amounts, totals, window bounds), the
 // manager's readers of the same file (list line, summary, status rewrite)
-// and whether each takes it whole alike, and the round trip read -> write
-// -> read.
+// and whether each takes it whole alike, the round trip read -> write ->
+// read, and the rows' identities (read, worked out, given by a save).
 
 #include "FuzzSupport.h"
 
@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 using namespace projectfile;
 
@@ -124,6 +126,40 @@ void checkManagerReaders(const QStringList& written, const ProjectData& d)
 }
 
 WriteOptions writeOptionsOf(const ReadOptions& o) { return {o.currencyChar}; }
+
+// Every row read has an identity; one worked out from its line is no other
+// row's of its list. A window's save gives every row one of its own (its
+// own kept), and the file it writes reads back with those.
+void checkIdentities(const ProjectData& d, const ReadOptions& o)
+{
+    for (const QList<Row>* list : {&d.sessions, &d.expenses, &d.flatRates, &d.payments}) {
+        QHash<quint64, int> held;
+        for (const Row& r : *list) {
+            fuzz::expectTrue("a row read without an identity", r.id != 0);
+            ++held[r.id];
+        }
+        for (const Row& r : *list)
+            fuzz::expectTrue("an identity worked out from a line that another row holds",
+                             !r.idDerived || held.value(r.id) == 1);
+    }
+    ProjectData saved = d;
+    giveRowIds(saved);
+    const ProjectData back = readProjectLines(writeProjectLines(saved, writeOptionsOf(o)), o);
+    const auto ids = [](const ProjectData& x) {
+        QStringList out;
+        for (const QList<Row>* list : {&x.sessions, &x.expenses, &x.flatRates, &x.payments}) {
+            QSet<quint64> seen;
+            for (const Row& r : *list) {
+                out << QStringLiteral("%1 %2 %3").arg(r.id).arg(r.splitFrom).arg(r.idDerived);
+                fuzz::expectTrue("a row saved holds another's identity", !seen.contains(r.id));
+                seen.insert(r.id);
+            }
+            out << QStringLiteral("--");
+        }
+        return out;
+    };
+    fuzz::expectSame("the identities a save gave, read back", ids(saved), ids(back));
+}
 
 void roundTrip(const ProjectData& first, const ReadOptions& o)
 {
@@ -242,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             continue; // the window refuses the file; nothing else reads it
         computeAsTheWindowDoes(d, o);
         roundTrip(d, o);
+        checkIdentities(d, o);
         if (!roundOn)
             checkStatusRewrite(path, d, o, info.olderFooterLines);
     }

@@ -132,4 +132,10 @@ inline QString renamedElsewhereNotice(const QString& from, const QString& to)
     return QStringLiteral("\"%1\" was renamed \"%2\" elsewhere, so this window went on as \"%2\".").arg(from, to);
 }
 
+// Lines of a project file without the identities its row lines end in, as
+// a file written before rows had them holds them: for tests of what a line
+// holds besides.
+QStringList withoutRowIdentities(const QStringList& lines);
+QString withoutRowIdentity(const QString& line);
+
 } // namespace testsupport

@@ -577,7 +577,8 @@ TEST_F(ProjectEndToEnd, BilledSessionsKeepTheirBytesUnderAnotherRoundingAndRate)
     testsupport::closeProject(w);
 
     const QStringList after = QString::fromUtf8(testsupport::readFile(path)).split(u'\n');
-    EXPECT_EQ(after.mid(projectfile::kHeaderLineCount, 3), billedLines);
+    // Each line now ends in its row's identity.
+    EXPECT_EQ(testsupport::withoutRowIdentities(after.mid(projectfile::kHeaderLineCount, 3)), billedLines);
     const projectfile::ProjectData read = projectfile::readProjectFile(path, {}, nullptr);
     ASSERT_EQ(read.sessions.size(), 4);
     EXPECT_EQ(read.sessions[3].cells.value(col::Minutes), "7");
@@ -623,7 +624,8 @@ TEST_F(ProjectEndToEnd, ABilledBoxClearedBySlipAndCheckedAgainKeepsTheBilledFigu
     }
     EXPECT_EQ(w->StaticText10->text(), "7.00");
     ASSERT_TRUE(w->saveTheData());
-    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').mid(projectfile::kHeaderLineCount, 3),
+    EXPECT_EQ(testsupport::withoutRowIdentities(
+                  QString::fromUtf8(testsupport::readFile(path)).split(u'\n').mid(projectfile::kHeaderLineCount, 3)),
               billedLines);
 
     // Cleared and saved so: checked again, it is billed as it was.
@@ -676,7 +678,9 @@ TEST_F(ProjectEndToEnd, ABilledBoxSlipGetsItsFiguresBackWhateverSavesAndFocusCha
     EXPECT_EQ(w->listbox1->Cell(0, col::Amount), "115.83");
     EXPECT_EQ(w->StaticText10->text(), "7.00");
     w->fileSave_Action();
-    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(path)).split(u'\n').at(projectfile::kHeaderLineCount), billedLine);
+    EXPECT_EQ(testsupport::withoutRowIdentity(
+                  QString::fromUtf8(testsupport::readFile(path)).split(u'\n').at(projectfile::kHeaderLineCount)),
+              billedLine);
     EXPECT_EQ(testsupport::managerRoad(path).charges, "7.00");
     testsupport::closeProject(w);
 }

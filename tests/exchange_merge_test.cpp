@@ -197,6 +197,33 @@ TEST_F(Merge, OnlyASourceWithAnInvoiceNumberReplacesTheTargets)
     }
 }
 
+// Rows moved into the target keep who they are: their identities, as the
+// target's own from then on (one worked out from a line of an older
+// release too), unless the target holds that identity already; then the
+// row moved is given one of its own.
+TEST_F(Merge, RowsMovedInKeepTheirIdentitiesButNeverOneTheTargetHolds)
+{
+    ProjectData target = project();
+    target.sessions = {session("2026-01-01", "9:00 AM", "10:00 AM", 60, "60.00")};
+    target.sessions[0].id = 7;
+    ProjectData source = project();
+    source.sessions = {session("2026-02-01", "9:00 AM", "10:00 AM", 60, "60.00"),
+                       session("2026-02-02", "9:00 AM", "10:00 AM", 60, "60.00"),
+                       session("2026-02-03", "9:00 AM", "10:00 AM", 60, "60.00")};
+    source.sessions[0].id = 8;
+    source.sessions[1].id = 7; // the target's
+    source.sessions[2].id = 9;
+    source.sessions[2].idDerived = true;
+    const ProjectData merged = projectMerge::mergeProjects(target, {source}, options().read);
+    ASSERT_EQ(merged.sessions.size(), 4);
+    EXPECT_EQ(merged.sessions[0].id, 7u);
+    EXPECT_EQ(merged.sessions[1].id, 8u);
+    EXPECT_NE(merged.sessions[2].id, 7u);
+    EXPECT_NE(merged.sessions[2].id, 0u);
+    EXPECT_EQ(merged.sessions[3].id, 9u);
+    EXPECT_FALSE(merged.sessions[3].idDerived);
+}
+
 TEST_F(Merge, NothingIsTrashedWhenAStepFails)
 {
     const QByteArray before = testsupport::readFile(pathOf("Acme - Target"));

@@ -873,6 +873,57 @@ TEST(ListBoxRows, ARowCopiedWholeComesBackAsItWasOnceRemoved)
     EXPECT_THROW(list.InsertRow(6, copy), OutOfBoundsException);
 }
 
+// A row's identity goes with the row wherever it goes: added with it, a
+// sort, a drag, a refill that gives each row its own, a copy put back. A
+// row added alone has none; the list never changes one.
+TEST(ListBoxRows, ARowsIdentityGoesWithItWhereverItGoes)
+{
+    ShownList s(2, 400, 400);
+    ListBox& list = s.list;
+    list.EnableDragReorder(true);
+    list.AddRows(QList<QStringList>{{"c"}, {"a"}, {"b"}}, {{3, 0}, {1, 0}, {2, 9}});
+    list.AddRow(QStringLiteral("d"));
+    const auto identities = [&] {
+        QList<quint64> out;
+        for (int r = 0; r < list.ListCount(); ++r)
+            out << list.RowIdentity(r).id;
+        return out;
+    };
+    EXPECT_EQ(identities(), (QList<quint64>{3, 1, 2, 0}));
+    EXPECT_EQ(list.RowIdentity(2).from, 9u);
+    list.RowIdentity(3, {4, 0});
+
+    list.SortedColumn(0);
+    list.ColumnSortDirection(0, ListBox::SortAscending);
+    list.Sort();
+    EXPECT_EQ(s.column(0), (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(identities(), (QList<quint64>{1, 2, 3, 4}));
+    EXPECT_EQ(list.RowIdentity(1).from, 9u);
+
+    // "a" dragged below "c".
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, s.cellPoint(0, 0));
+    QMouseEvent move(QEvent::MouseMove, QPointF(s.cellPoint(2, 0, -1, list.rowHeight(2) - 2)),
+                     list.viewport()->mapToGlobal(QPointF(s.cellPoint(2, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, s.cellPoint(2, 0, -1, list.rowHeight(2) - 2));
+    EXPECT_EQ(s.column(0), (QStringList{"b", "c", "a", "d"}));
+    EXPECT_EQ(identities(), (QList<quint64>{2, 3, 1, 4}));
+
+    // A refill: each row has the identity it is given, whichever row it
+    // takes over; one given none has none.
+    list.ReplaceRows(QList<QStringList>{{"c"}, {"b edited"}, {"x"}}, QList<qsizetype>{1, 0, -1}, {{3, 0}, {2, 9}});
+    EXPECT_EQ(identities(), (QList<quint64>{3, 2, 0}));
+    EXPECT_EQ(list.RowIdentity(1).from, 9u);
+
+    // Removed and put back from its copy, it is that row again.
+    const ListBox::RowCopy copy = list.CopyOfRow(1);
+    list.RemoveRow(1);
+    list.InsertRow(0, copy);
+    EXPECT_EQ(list.RowIdentity(0), (ListBox::Identity{2, 9}));
+    EXPECT_THROW(list.RowIdentity(5), OutOfBoundsException);
+}
+
 TEST(ListBoxEditing, DoubleClickAndKeysOfTheList)
 {
     ShownList s(1);

@@ -296,9 +296,13 @@ TEST_F(ProjectMergeSyncTest, WithoutAVersionToMergeFromTheNewerIsKeptAndNotesCha
             ASSERT_TRUE(QDir(folderSync::basesFolder(folderSync::recordFolder())).removeRecursively());
         const QList<folderSync::Report> reports = runs({true, false, true});
         ASSERT_EQ(reports[1].bothChanged.size(), keptGone ? 1 : 0);
-        EXPECT_TRUE(reports[1].unmerged.isEmpty()) << toldText(reports[1]);
+        ASSERT_EQ(reports[1].unmerged.size(), keptGone ? 1 : 0) << toldText(reports[1]);
         if (keptGone) {
             expectEverywhere({{kSite, {"[l1]", "[s1]", "[s2]"}}});
+            // Told why it could not be merged.
+            EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(
+                QStringLiteral("it could not be merged: no version of it that both folders held")))
+                << toldText(reports[1]);
         } else {
             expectEverywhere({{kSite, {"[d1]", "[l1]", "[s1]", "[s2]"}}});
             EXPECT_EQ(readProject(m + "/" + kSite).notes, "laptop notes");
@@ -349,6 +353,114 @@ TEST_F(ProjectMergeSyncTest, ARowBilledInOneFolderWhoseChargeTheOtherChangedStay
               "the session of 2026-03-01 at 9:00 AM ([s1]): billed in Folder 2, charged 1:00 at "
               "50.00 (50.00), now 1:30 at 50.00 (75.00)");
     EXPECT_TRUE(folderSync::toldOf(reports[1]).detail.contains(told.billedChanged[0])) << toldText(reports[1]);
+}
+
+namespace {
+
+// The project file as a window saves it: every row with an identity of
+// its own.
+void editInWindow(const QString& path, const std::function<void(ProjectData&)>& change, const QDateTime& time)
+{
+    edit(path, [&](ProjectData& d) {
+        change(d);
+        projectfile::giveRowIds(d);
+    }, time);
+}
+
+ProjectData withIds(ProjectData d)
+{
+    projectfile::giveRowIds(d);
+    return d;
+}
+
+Row billed(Row r, bool session)
+{
+    r.checked = true;
+    r.cells[session ? int(projectfile::sessionCol::Billed) : int(projectfile::itemCol::Billed)] = "billed";
+    return r;
+}
+
+} // namespace
+
+// The desk answers Check for the sessions and expenses of "Acme - Site"
+// and synchronizes; the laptop, not synchronized since, corrects a
+// session's Start, moves it to another day, splits a two-hour session, or
+// corrects one of two receipts alike. Whichever synchronizes first, every
+// folder holds each row once and billed, with the laptop's correction, the
+// split piece billed too; what was charged otherwise is told, a split as a
+// split; nothing is in the Trash for it.
+TEST_F(ProjectMergeSyncTest, ARowCorrectedInOneFolderWhileTheOtherBilledItStaysOneRowBilledEverywhere)
+{
+    using Change = std::function<void(ProjectData&)>;
+    namespace sc = projectfile::sessionCol;
+    const struct {
+        const char* name;
+        Change laptop;
+        QStringList rows;
+        const char* told; // "" for nothing told
+    } cases[] = {
+        {"a Start corrected",
+         [](ProjectData& d) {
+             d.sessions[0].cells[sc::Start] = "9:15 AM";
+             d.sessions[0].cells[sc::Minutes] = "45";
+             d.sessions[0].cells[sc::Amount] = "37.50";
+         },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-01 at 9:00 AM ([s1]): billed in Folder %1, charged 1:00 at 50.00 (50.00), now 0:45 "
+         "at 50.00 (37.50)"},
+        {"moved to another day", [](ProjectData& d) { d.sessions[1].cells[sc::Date] = "2026-03-09"; },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-02 at 9:00 AM ([s2]): billed in Folder %1, charged 1:00 at 50.00 (50.00) on "
+         "2026-03-02, now 1:00 at 50.00 (50.00) on 2026-03-09"},
+        {"one of two receipts alike corrected", [](ProjectData& d) { d.expenses[1].cells[2] = "13.00"; },
+         {"[p1]*", "[p1]*", "[s1]*", "[s2]*"},
+         "the expense \"[p1]\" of 2026-03-11: billed in Folder %1, charged 12.00, now 13.00"},
+        {"split in two",
+         [](ProjectData& d) {
+             d.sessions[0].cells[sc::End] = "9:30 AM";
+             d.sessions[0].cells[sc::Minutes] = "30";
+             d.sessions[0].cells[sc::Amount] = "25.00";
+             Row piece = d.sessions[0];
+             piece.id = 0;
+             piece.cells[sc::Start] = "9:30 AM";
+             piece.cells[sc::End] = "10:00 AM";
+             d.sessions.insert(1, piece);
+         },
+         {"[p1]*", "[p1]*", "[s1]*", "[s1]*", "[s2]*"},
+         "the session of 2026-03-01 at 9:00 AM ([s1]): split in Folder %2 into 9:00 AM-9:30 AM and 9:30 AM-10:00 "
+         "AM, both billed as charged in Folder %1 (1:00 at 50.00 (50.00))"},
+    };
+    for (const auto& c : cases)
+        for (const bool deskFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (deskFirst ? ", the desk synchronizes first" : ", the laptop first"));
+            shareSite(withIds(project({session("[s1]", 1), session("[s2]", 2)}, {expense("[p1]"), expense("[p1]")})));
+            editInWindow(m + "/" + kSite, [](ProjectData& d) {
+                for (Row& r : d.sessions)
+                    r = billed(r, true);
+                for (Row& r : d.expenses)
+                    r = billed(r, false);
+            }, at(deskFirst ? 10 : 20));
+            editInWindow(l + "/" + kSite, c.laptop, at(deskFirst ? 20 : 10));
+            const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
+            expectEverywhere({{kSite, c.rows}});
+            for (const folderSync::Report& r : reports) {
+                EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+                EXPECT_TRUE(r.unmerged.isEmpty()) << toldText(r);
+            }
+            ASSERT_EQ(reports[1].merged.size(), 1) << toldText(reports[1]);
+            const folderSync::MergedProject& told = reports[1].merged[0];
+            EXPECT_TRUE(told.kept.isEmpty()) << told.kept.join(u'\n').toStdString();
+            EXPECT_EQ(told.trashed, 0);
+            // Named by the folders of the run that merged: its own is Folder 1.
+            const int deskFolder = deskFirst ? 2 : 1;
+            ASSERT_EQ(told.billedChanged.size(), 1);
+            EXPECT_EQ(told.billedChanged[0].toStdString(),
+                      QString::fromUtf8(c.told).arg(deskFolder).arg(3 - deskFolder).toStdString());
+            // Nothing of it is charged again.
+            const ProjectData d = readProject(m + "/" + kSite);
+            EXPECT_EQ(d.storedTotals.timeCharges, "0.00");
+            EXPECT_EQ(d.storedTotals.expenses, "0.00");
+        }
 }
 
 // A year's end: the desk stores (or deletes) last year's "P0001 - Project
@@ -436,9 +548,9 @@ TEST_F(ProjectMergeSyncTest, AProjectStoredOrDeletedAndMadeAnewKeepsItsNameAndTh
 // year's project, one adding a late session, the other checking its
 // invoice: every folder ends with the new project under the name and one
 // version of last year's kept under a name of its own, never two. It holds
-// the late session; the rows the other computer checked are last year's
-// rows, which went with the deletion, so its version, meeting the kept one
-// with those rows taken out, goes to the Trash, told.
+// the late session, and the rows the other computer checked, billed: last
+// year's rows that went with the deletion, each kept once where a computer
+// changed it, as what a computer changed in the earlier project is.
 TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnce)
 {
     const QString name = "P0001 - Project 1";
@@ -466,11 +578,11 @@ TEST_F(ProjectMergeSyncTest, LastYearsProjectChangedOnTwoComputersIsKeptApartOnc
         unmerged += int(r.unmerged.size());
     }
     runs({true, false});
-    EXPECT_EQ(unmerged, 1);
+    EXPECT_EQ(unmerged, 0);
     std::map<QString, QStringList> expected{{name, {"[n1]"}}, {"Bob - Roof", {"[r1]"}}};
     for (const auto& [project, rows] : projectsOf(m))
         if (project.startsWith(name + " (version kept"))
-            expected[project] = {"[late]"};
+            expected[project] = {"[late]", "[y1]*", "[y2]*"};
     ASSERT_EQ(expected.size(), 3u) << shown(projectsOf(m));
     expectEverywhere(expected);
     EXPECT_EQ(shown(projectsOf(home)), shown(expected));
@@ -723,14 +835,16 @@ TEST_F(ProjectMergeSyncTest, WhatThePairKeepsIsOneVersionOfEachProject)
 }
 
 // Two or three computers and a stick: each computer times sessions, edits
-// notes, checks invoices (bills a project's sessions), renames, stores,
+// notes, corrects sessions' Starts, dates and amounts, splits sessions in
+// two, checks invoices (bills a project's sessions), renames, stores,
 // merges and makes projects, and synchronizes with the stick, in random
-// order; then each synchronizes until all agree. In every folder each row
-// stands once; every row is in a project, or stored away with its
-// project; every billed row is billed; and a row that is only in the
-// Trash, or a billed mark that went, belongs to a project whose versions
-// both folders changed in the same values, which the run told.
-// HV_SYNC_MERGE_ROUNDS runs more rounds (from HV_SYNC_MERGE_FIRST).
+// order, saving as its windows save; then each synchronizes until all
+// agree. In every folder each row stands once; every row is in a project,
+// or stored away with its project; every billed row is billed; and a row
+// that is only in the Trash, or a billed mark that went, belongs to a
+// project that could not be merged (no earlier run to merge from), which
+// the run told. HV_SYNC_MERGE_ROUNDS runs more rounds (from
+// HV_SYNC_MERGE_FIRST).
 TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnce)
 {
     const int rounds = qEnvironmentVariableIsSet("HV_SYNC_MERGE_ROUNDS")
@@ -824,14 +938,54 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                     freed << n;
             if (!freed.isEmpty() && pick(2))
                 freeName = freed[pick(int(freed.size()))];
-            const int roll = pick(20);
+            const int roll = pick(24);
             if (roll < 6) {
                 runOf(c);
             } else if (roll < 10 && !any.isEmpty()) { // a session timed
-                edit(path, [&](ProjectData& d) { d.sessions << newRow(any, pick(28)); }, at(++minute));
+                editInWindow(path, [&](ProjectData& d) { d.sessions << newRow(any, pick(28)); }, at(++minute));
                 done << QStringLiteral("time in %1 on %2").arg(any).arg(c);
+            } else if (roll >= 20 && roll < 23 && !any.isEmpty()) { // a session corrected
+                editInWindow(path, [&](ProjectData& d) {
+                    if (d.sessions.isEmpty())
+                        return;
+                    Row& r = d.sessions[pick(int(d.sessions.size()))];
+                    namespace sc = projectfile::sessionCol;
+                    if (roll == 20) { // its Start, and so its length and amount
+                        r.cells[sc::Start] = pick(2) ? "8:30 AM" : "9:15 AM";
+                        r.cells[sc::Minutes] = r.cells[sc::Start] == "8:30 AM" ? "90" : "45";
+                        r.cells[sc::Amount] = r.cells[sc::Start] == "8:30 AM" ? "75.00" : "37.50";
+                    } else if (roll == 21) { // to another day
+                        r.cells[sc::Date] = QStringLiteral("2026-04-%1").arg(1 + pick(28), 2, 10, QChar('0'));
+                    } else { // its amount
+                        r.cells[sc::Amount] = QStringLiteral("%1.00").arg(40 + pick(20));
+                    }
+                    done << QStringLiteral("correct %1 in %2 on %3 (%4)")
+                                .arg(r.cells[sc::Description], any)
+                                .arg(c)
+                                .arg(roll);
+                }, at(++minute));
+            } else if (roll == 23 && !any.isEmpty()) { // a session split in two
+                editInWindow(path, [&](ProjectData& d) {
+                    namespace sc = projectfile::sessionCol;
+                    if (d.sessions.isEmpty())
+                        return;
+                    const qsizetype at = pick(int(d.sessions.size()));
+                    Row& r = d.sessions[at];
+                    if (r.cells[sc::Start] != "9:00 AM" || r.cells[sc::End] != "10:00 AM" || r.checked)
+                        return;
+                    Row piece = newRow(any, 0);
+                    piece.cells[sc::Date] = r.cells[sc::Date];
+                    piece.cells[sc::Start] = r.cells[sc::End] = "9:30 AM";
+                    piece.cells[sc::End] = "10:00 AM";
+                    piece.cells[sc::Minutes] = r.cells[sc::Minutes] = "30";
+                    piece.cells[sc::Amount] = r.cells[sc::Amount] = "25.00";
+                    done << QStringLiteral("split %1 into %2 in %3 on %4")
+                                .arg(r.cells[sc::Description], piece.cells[sc::Description], any)
+                                .arg(c);
+                    d.sessions.insert(at + 1, piece);
+                }, at(++minute));
             } else if (roll < 12 && !any.isEmpty()) { // Check: every session billed
-                edit(path, [&](ProjectData& d) {
+                editInWindow(path, [&](ProjectData& d) {
                     for (Row& r : d.sessions) {
                         r.checked = true;
                         r.cells[projectfile::sessionCol::Billed] = "billed";
@@ -840,7 +994,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 }, at(++minute));
                 done << QStringLiteral("check %1 on %2").arg(any).arg(c);
             } else if (roll < 14 && !any.isEmpty()) { // a note typed
-                edit(path, [&](ProjectData& d) {
+                editInWindow(path, [&](ProjectData& d) {
                     if (!d.sessions.isEmpty())
                         d.sessions[pick(int(d.sessions.size()))].cells[projectfile::sessionCol::Notes] =
                             QStringLiteral("note %1").arg(minute);
@@ -876,7 +1030,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
                 ASSERT_TRUE(out.merged) << qPrintable(out.problem);
                 gone[c] << source;
                 done << QStringLiteral("merge %1 into %2 on %3").arg(source, target).arg(c);
-            } else if (roll >= 18 && !projects.contains(freeName)) {
+            } else if (roll >= 18 && roll < 20 && !projects.contains(freeName)) {
                 witness.recording({folder}, [&] {
                     makeProject(folder, freeName, project({newRow(freeName, pick(28))}), at(++minute));
                 });

@@ -1,10 +1,13 @@
 // The three-way merge of a project a window saves over a file another
 // writer changed: what one side changed comes from that side, changes of
 // both to different values or rows all go in, a row or a value both changed
-// differently keeps this side's, told, and only a row retyped past knowing
-// (or one of rows that cannot be told apart) is a conflict. A billed mark
-// goes with the charge it was given on. Where the windows stood is never a
-// difference.
+// differently keeps this side's, told, and a row is known by its identity
+// whatever was corrected in it; where a file holds none, a row retyped past
+// knowing (or one of rows that cannot be told apart) keeps what each side
+// holds, told. A billed mark goes with the charge it was given on. Where
+// the windows stood is never a difference.
+
+#include "TestSupport.h"
 
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
@@ -158,6 +161,11 @@ const Change firstSessionRetyped = [](ProjectData& d) { d.sessions[0] = session(
 const Change firstSessionRetypedOtherwise = [](ProjectData& d) {
     d.sessions[0] = session("2026-12-06", "Meeting", "45", "45.00");
 };
+// Both of those, theirs first.
+const Change bothRetyped = [](ProjectData& d) {
+    d.sessions[0] = session("2026-12-05", "Workshop", "90", "90.00");
+    d.sessions.insert(1, session("2026-12-06", "Meeting", "45", "45.00"));
+};
 
 Change both(const Change& a, const Change& b)
 {
@@ -241,14 +249,19 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
          {QStringLiteral("the session of 2026-12-02 \"Build\": removed here, changed elsewhere (kept)")}},
         {"the same session removed on both sides", secondSessionRemoved, secondSessionRemoved, secondSessionRemoved,
          {}},
-        {"a session retyped differently on both sides: never two sessions where one was", firstSessionRetyped,
-         firstSessionRetypedOtherwise, nullptr, {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
+        {"a session of a file without identities retyped differently on both sides: both versions, told",
+         firstSessionRetyped, firstSessionRetypedOtherwise, bothRetyped, {},
+         {QStringLiteral("the session of 2026-12-01 \"Design\": removed on both sides, where each added rows: if "
+                         "each retyped it, both versions stand; delete the one not wanted")}},
         {"a session retyped alike on both sides: once", firstSessionRetyped, firstSessionRetyped, firstSessionRetyped,
          {}},
         {"a session retyped here, removed there: the retyped one", firstSessionRemoved, firstSessionRetyped,
          firstSessionRetyped, {}},
-        {"a session removed on both sides, another added on each", both(firstSessionRemoved, sessionAdded),
-         both(firstSessionRemoved, otherSessionAdded), nullptr, {QStringLiteral("the session of 2026-12-01 \"Design\"")}},
+        {"a session of a file without identities removed on both sides, another added on each: both, told",
+         both(firstSessionRemoved, sessionAdded), both(firstSessionRemoved, otherSessionAdded),
+         both(firstSessionRemoved, both(sessionAdded, otherSessionAdded)), {},
+         {QStringLiteral("the session of 2026-12-01 \"Design\": removed on both sides, where each added rows: if "
+                         "each retyped it, both versions stand; delete the one not wanted")}},
         {"everything at once on different values", both(movedWindow, both(statusPaid, sessionAdded)),
          both(notesTyped, both(paymentAdded, secondSessionRepriced)),
          both(movedWindow, both(statusPaid, both(sessionAdded, both(notesTyped, both(paymentAdded,
@@ -258,7 +271,6 @@ TEST(ProjectMerge3, TakesEveryChangeOnceAndKeepsApartOnlyWhatBothChangedDifferen
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const MergeResult r = mergeProjects(baseProject(), changed(c.theirs), changed(c.mine));
-        EXPECT_EQ(r.conflicts, c.conflicts);
         EXPECT_EQ(r.kept, c.kept);
         if (c.expected)
             EXPECT_EQ(lines(r.merged), lines(changed(c.expected)));
@@ -330,7 +342,6 @@ TEST(ProjectMerge3, RowsOneSideSortedOrMovedAreTheSameRowsTheOtherChanged)
             for (const bool sortedHere : {true, false}) {
                 SCOPED_TRACE(sortedHere ? "sorted here" : "sorted there");
                 const MergeResult r = sortedHere ? mergeProjects(base, there, sorted) : mergeProjects(base, sorted, there);
-                ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
                 // The sorted order, the session added there after the row
                 // it followed, the row billed, the expense in.
                 QStringList order = descriptions(sorted.sessions);
@@ -362,20 +373,17 @@ TEST(ProjectMerge3, RowsOneSideSortedOrMovedAreTheSameRowsTheOtherChanged)
     ProjectData removed = base;
     removed.sessions.removeAt(0);
     MergeResult r = mergeProjects(base, removed, moved);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_EQ(descriptions(r.merged.sessions), (QStringList{"Build", "Review", "Assembly"}));
     ProjectData movedAndRenamed = moved;
     movedAndRenamed.sessions[3].cells[sessionCol::Description] = QStringLiteral("Design v2");
     ProjectData renamed = base;
     renamed.sessions[0].cells[sessionCol::Description] = QStringLiteral("Sketches");
     r = mergeProjects(base, renamed, movedAndRenamed);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_EQ(r.kept, QStringList{QStringLiteral("the session of 2026-12-01 \"Design\": description \"Design v2\" "
                                                  "here (kept), \"Sketches\" elsewhere")});
     EXPECT_EQ(descriptions(r.merged.sessions), (QStringList{"Build", "Review", "Assembly", "Design v2"}));
     // Moved alike there with a rename: one row, renamed, where both put it.
     r = mergeProjects(base, movedAndRenamed, moved);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_EQ(descriptions(r.merged.sessions), (QStringList{"Build", "Review", "Assembly", "Design v2"}));
     // Both sorted differently: this window's order, each side's change in.
     ProjectData sortedThere = sortedBy(true);
@@ -383,7 +391,6 @@ TEST(ProjectMerge3, RowsOneSideSortedOrMovedAreTheSameRowsTheOtherChanged)
     ProjectData sortedHere = sortedBy(false);
     sessionOf(sortedHere, QStringLiteral("Review"))->cells[sessionCol::Notes] = QStringLiteral("Typed here");
     r = mergeProjects(base, sortedThere, sortedHere);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_EQ(descriptions(r.merged.sessions), descriptions(sortedHere.sessions));
     EXPECT_TRUE(sessionOf(r.merged, QStringLiteral("Build"))->checked);
     EXPECT_EQ(sessionOf(r.merged, QStringLiteral("Review"))->cells[sessionCol::Notes], QStringLiteral("Typed here"));
@@ -443,7 +450,6 @@ TEST(ProjectMerge3, EveryComputersRunningSessionKeepsItsRowAndItsMark)
     laptop.expenses.last().cells[itemCol::Description] = QStringLiteral("Cables");
 
     MergeResult r = mergeProjects(base, desk, laptop);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     ASSERT_EQ(r.merged.sessions.size(), 4);
     EXPECT_EQ(r.merged.sessions[2].cells[sessionCol::Minutes], QStringLiteral("25"));
     EXPECT_EQ(r.merged.sessions[3].cells[sessionCol::Minutes], QStringLiteral("20"));
@@ -462,7 +468,6 @@ TEST(ProjectMerge3, EveryComputersRunningSessionKeepsItsRowAndItsMark)
     laptop = base;
     laptop.sessions[3] = timed("9:05 AM", 28);
     r = mergeProjects(base, stopped, laptop);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_EQ(r.merged.sessions[2].cells[sessionCol::End], QStringLiteral("9:30 AM"));
     EXPECT_EQ(r.merged.sessions[3].cells[sessionCol::Minutes], QStringLiteral("28"));
     EXPECT_EQ(r.merged.running, (QList<RunningSession>{{3, kLaptop}}));
@@ -476,7 +481,6 @@ TEST(ProjectMerge3, EveryComputersRunningSessionKeepsItsRowAndItsMark)
     ProjectData deskAgain = base;
     deskAgain.notes = QStringLiteral("Typed at the desk");
     r = mergeProjects(base, deskAgain, laptopStopped);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_TRUE(r.merged.running.isEmpty());
     EXPECT_EQ(r.merged.sessions[3].cells[sessionCol::Minutes], QStringLiteral("31"));
     EXPECT_EQ(r.merged.notes, QStringLiteral("Typed at the desk"));
@@ -492,7 +496,6 @@ TEST(ProjectMerge3, EveryComputersRunningSessionKeepsItsRowAndItsMark)
     laptop = base;
     laptop.sessions[2] = timed("9:05 AM", 9);
     r = mergeProjects(base, unmarked, laptop);
-    ASSERT_TRUE(r.clean());
     EXPECT_EQ(r.merged.running, (QList<RunningSession>{{2, kLaptop}}));
 }
 
@@ -512,7 +515,6 @@ TEST(ProjectMerge3, RowsMoveWithTheirRunningMarksAndTheWindowsRows)
     theirs.sessions.insert(1, session("2026-12-12", "Added there", "60", "60.00"));
     theirs.running = {{2, kLaptop}};
     const MergeResult r = mergeProjects(base, theirs, mine);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     ASSERT_EQ(r.merged.sessions.size(), 3);
     EXPECT_EQ(r.merged.sessions[2].cells[sessionCol::Minutes], QStringLiteral("15"));
     EXPECT_EQ(r.merged.running, (QList<RunningSession>{{2, kLaptop}}));
@@ -549,7 +551,6 @@ TEST(ProjectMerge3, LongListsWithChangesAtBothEndsAndInTheMiddleMergeRowByRow)
         mine.sessions[rows / 2 + 1].cells[sessionCol::Description] = QStringLiteral("Edited here too");
 
         const MergeResult r = mergeProjects(base, theirs, mine);
-        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
         const QList<Row>& s = r.merged.sessions;
         ASSERT_EQ(s.size(), rows + 2);
         EXPECT_TRUE(s[0].checked);
@@ -572,7 +573,6 @@ TEST(ProjectMerge3, LongListsWithChangesAtBothEndsAndInTheMiddleMergeRowByRow)
         // it, is told, this side's kept; the rest merges all the same.
         theirs.sessions[rows / 2 + 1].cells[sessionCol::Description] = QStringLiteral("Edited there");
         const MergeResult c = mergeProjects(base, theirs, mine);
-        ASSERT_TRUE(c.clean()) << c.conflicts.join(u';').toStdString();
         EXPECT_EQ(c.kept, QStringList{QStringLiteral("the session of %1 \"Row %2\": description \"Edited here too\" "
                                                      "here (kept), \"Edited there\" elsewhere")
                                           .arg(base.sessions[rows / 2 + 1].cells[sessionCol::Date])
@@ -831,7 +831,6 @@ void expectMergedWithTheIdentities(const ProjectData& base, const ProjectData& t
                                    const ProjectData& expected, const std::vector<const ProjectData*>& orders)
 {
     const MergeResult r = mergeProjects(base, theirs, mine);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     // Every row once, with its mark; the values of both sides.
     QStringList got = rowLines(r.merged), want = rowLines(expected);
     got.sort();
@@ -998,8 +997,9 @@ TEST(ProjectMerge3, RowsAlikeAreMatchedAsAMultisetAndByWhatElseTheyHold)
         const char* what;
         QList<Row> base;
         ListChange theirs, mine;
-        std::string expected; // held rows; empty with conflicts
-        QStringList conflicts;
+        std::string expected; // held rows
+        // What was kept where which row is which cannot be told.
+        QStringList kept;
     };
     const Case cases[] = {
         {"a receipt entered twice, each side sorting by another column", {taxi, lunch, taxi, lunch, hotel},
@@ -1031,10 +1031,13 @@ TEST(ProjectMerge3, RowsAlikeAreMatchedAsAMultisetAndByWhatElseTheyHold)
          then(sortedBy(amount), changedWhere(amount, "40.00", 0, amount, "42.00")),
          changedWhere(amount, "35.00", 0, amount, "36.00"),
          heldRows({cab, expense(day, "Fuel", "42.00"), expense(day, "Fuel", "36.00")}), {}},
-        {"two of one day: which one a side changed is not to be told, and the other changed one",
+        {"two of one day: which one a side changed is not to be told, and the other changed one: both kept, told",
          {fuel40, cab, fuel35},
          then(sortedBy(amount), then(removedWhere(amount, "40.00"), changedWhere(amount, "35.00", 0, amount, "37.00"))),
-         changedWhere(amount, "35.00", 0, what, "Fuel (diesel)"), {}, {QStringLiteral("the expense \"Fuel\"")}},
+         changedWhere(amount, "35.00", 0, what, "Fuel (diesel)"),
+         heldRows({expense(day, "Fuel (diesel)", "35.00"), expense(day, "Fuel", "37.00"), cab}),
+         {QStringLiteral("the expense \"Fuel\": changed here (kept), removed elsewhere (one of rows alike: it may be "
+                         "another of them)")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1044,9 +1047,8 @@ TEST(ProjectMerge3, RowsAlikeAreMatchedAsAMultisetAndByWhatElseTheyHold)
         c.theirs(theirs.expenses);
         c.mine(mine.expenses);
         const MergeResult r = mergeProjects(base, theirs, mine);
-        EXPECT_EQ(r.conflicts.join(u';').toStdString(), c.conflicts.join(u';').toStdString());
-        if (c.conflicts.isEmpty())
-            EXPECT_EQ(heldRows(r.merged.expenses), c.expected);
+        EXPECT_EQ(r.kept.join(u';').toStdString(), c.kept.join(u';').toStdString());
+        EXPECT_EQ(heldRows(r.merged.expenses), c.expected);
         // Never a row doubled, whatever the sides did: no row more often
         // than on the side that holds it most.
         for (const Row& row : r.merged.expenses) {
@@ -1084,7 +1086,6 @@ TEST(ProjectMerge3, TwoSessionsOfOneDateAndStartAreToldApartByWhatElseTheyHold)
     for (const bool sortedHere : {false, true}) {
         SCOPED_TRACE(sortedHere ? "sorted here" : "sorted there");
         const MergeResult r = sortedHere ? mergeProjects(base, other, sorter) : mergeProjects(base, sorter, other);
-        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
         EXPECT_EQ(heldRows(r.merged.sessions, true), expected);
     }
 }
@@ -1101,7 +1102,6 @@ TEST(ProjectMerge3, RowsBothSidesAddAtOnePlaceGoInTheirsFirstARowBothAddedOnce)
     theirs.expenses << fonts << expense("2026-12-02", "Cables", "9.00");
     mine.expenses << expense("2026-12-03", "Stamps", "4.00") << fonts;
     const MergeResult r = mergeProjects(base, theirs, mine);
-    ASSERT_TRUE(r.clean());
     QStringList order;
     for (const Row& row : r.merged.expenses)
         order << row.cells[itemCol::Description];
@@ -1311,7 +1311,6 @@ TEST(ProjectMerge3, WhatTwoWindowsDoToDifferentRowsAlikeMergesCleanWithEveryRowO
         for (const bool swapped : {false, true}) {
             const ProjectData &t = swapped ? mine : theirs, &m = swapped ? theirs : mine;
             const MergeResult r = mergeProjects(base, t, m);
-            ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
             QStringList got = rowLines(r.merged), want = rowLines(expected);
             got.sort();
             want.sort();
@@ -1358,7 +1357,6 @@ TEST(ProjectMerge3, TheFuzzTargetsInputsOfRowsAlikeMergeCleanWithEachRowOnce)
         ASSERT_EQ(parts.size(), 3);
         const auto side = [&](int i) { return readProjectLines(parts[i].split(u'\n'), o); };
         const MergeResult r = mergeProjects(side(0), side(1), side(2));
-        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
         EXPECT_EQ(items(r.merged.expenses), c.expenses);
         EXPECT_EQ(items(r.merged.payments), c.payments);
     }
@@ -1516,15 +1514,10 @@ int sortRounds()
     return asked > 0 ? asked : 150;
 }
 
-// What a merge gives, whatever the order of its rows: its conflicts, and
-// where it is clean, its values and its rows as a multiset.
+// What a merge gives, whatever the order of its rows: its values, its rows
+// as a multiset and what it tells.
 std::string outcome(const MergeResult& r)
 {
-    if (!r.clean()) {
-        QStringList c = r.conflicts;
-        c.sort();
-        return "conflicts: " + c.join(u';').toStdString();
-    }
     QStringList rows = rowLines(r.merged) + r.kept;
     rows.sort();
     ProjectData values = r.merged;
@@ -1571,7 +1564,7 @@ TEST(ProjectMerge3, ASortOrADragOfEitherSideChangesNothingTheMergeGives)
             expect(xOverSorted == xOverY, "merge(b, sort(y), x)" + at + "\n" + xOverSorted + "\nmerge(b, y, x)\n" + xOverY);
             // The same work on both sides, one of them sorted, is that work.
             const MergeResult same = mergeProjects(base, y, sortedY);
-            expect(same.clean() && sortedRowLines(same.merged) == sortedRowLines(y), "merge(b, y, sort(y))" + at);
+            expect(sortedRowLines(same.merged) == sortedRowLines(y), "merge(b, y, sort(y))" + at);
         }
         // merge(b, y, y) = y, merge(b, x, b) = x, merge(b, b, y) = y.
         expect(lines(mergeProjects(base, y, y).merged) == lines(y), "merge(b, y, y)");
@@ -1655,7 +1648,6 @@ TEST(ProjectMerge3, TheSameTickOrCorrectionOfOneOfRowsAlikeOnBothSidesIsOneChang
                     theirsOrder(theirs.*l.rows);
                     mineOrder(mine.*l.rows);
                     const MergeResult r = mergeProjects(base, theirs, mine);
-                    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
                     EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(changed));
                 }
         }
@@ -1701,7 +1693,6 @@ TEST(ProjectMerge3, OfRowsAsAlikeTheOnesThatLoseNothingArePairedAndARemovedTwinN
                                          + (laptopFirst ? ", the laptop's in the file" : ", the laptop saves over it"));
                             const MergeResult r =
                                 laptopFirst ? mergeProjects(base, laptop, desk) : mergeProjects(base, desk, laptop);
-                            ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
                             EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(expected));
                         }
                     }
@@ -1761,7 +1752,6 @@ TEST(ProjectMerge3, ARowTickedOnOneSideAndCorrectedOnTheOtherIsOneRowWithBoth)
                     sort(there.*l.rows);
                     const ProjectData& here = tickedHere ? ticked : corrected;
                     const MergeResult r = mergeProjects(base, there, here);
-                    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
                     EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
                     EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(expected));
                     if (c.charge) {
@@ -1813,7 +1803,6 @@ TEST(ProjectMerge3, ACellBothChangedDifferentlyKeepsTheRowOnceWithThisSidesValue
     there.expenses[0].cells[itemCol::Description] = QStringLiteral("Typefaces");
     here.expenses[0].cells[itemCol::Description] = QStringLiteral("Fonts (2)");
     MergeResult r = mergeProjects(base, there, here);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_EQ(r.kept, QStringList{QStringLiteral("the expense \"Fonts\": description \"Fonts (2)\" here (kept), "
                                                  "\"Typefaces\" elsewhere")});
     ASSERT_EQ(r.merged.expenses.size(), 1);
@@ -1823,7 +1812,6 @@ TEST(ProjectMerge3, ACellBothChangedDifferentlyKeepsTheRowOnceWithThisSidesValue
     there.expenses[0].cells[itemCol::TaxPercent] = QStringLiteral("20");
     here.expenses[0].cells[itemCol::Amount] = QStringLiteral("30.00");
     r = mergeProjects(base, there, here);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_TRUE(r.kept.isEmpty());
     ASSERT_EQ(r.merged.expenses.size(), 1);
     const Row& fonts = r.merged.expenses[0];
@@ -1846,7 +1834,6 @@ TEST(ProjectMerge3, ACellBothChangedDifferentlyKeepsTheRowOnceWithThisSidesValue
     desk.cells[sessionCol::Minutes] = QStringLiteral("30");
     desk.cells[sessionCol::Amount] = QStringLiteral("30.00");
     r = mergeProjects(base, there, here);
-    ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
     EXPECT_EQ(r.kept, QStringList{QStringLiteral("the session of 2026-12-01 \"Design\": rate \"60.00\" here (kept), "
                                                  "\"80.00\" elsewhere, amount \"30.00\" here (kept), \"80.00\" "
                                                  "elsewhere")});
@@ -1862,7 +1849,6 @@ TEST(ProjectMerge3, ACellBothChangedDifferentlyKeepsTheRowOnceWithThisSidesValue
     here.sessions[0].cells[sessionCol::Notes] = QStringLiteral("Typed here");
     there.sessions[0].cells[sessionCol::Notes].clear();
     r = mergeProjects(base, there, here);
-    ASSERT_TRUE(r.clean());
     EXPECT_TRUE(r.kept.isEmpty());
     EXPECT_EQ(r.merged.sessions[0].cells[sessionCol::Amount], QStringLiteral("80.00"));
     EXPECT_EQ(r.merged.sessions[0].cells[sessionCol::Notes], QStringLiteral("Typed here"));
@@ -1879,7 +1865,6 @@ TEST(ProjectMerge3, ARowBeingTypedHereIsKeptWhereTheOtherSideRemovedIt)
     PerList held;
     held.expenses = {0};
     MergeResult r = mergeProjects(base, removed, base, held);
-    ASSERT_TRUE(r.clean());
     EXPECT_EQ(r.merged.expenses.size(), 1);
     EXPECT_EQ(r.fromMine.expenses, QList<qsizetype>{0});
     EXPECT_EQ(r.kept, QStringList{QStringLiteral("the expense \"Fonts\": changed here (kept), removed elsewhere")});
@@ -1891,15 +1876,17 @@ TEST(ProjectMerge3, ARowBeingTypedHereIsKeptWhereTheOtherSideRemovedIt)
     ProjectData corrected = base;
     corrected.expenses[0].cells[itemCol::Amount] = QStringLiteral("25.00");
     r = mergeProjects(base, corrected, base, held);
-    ASSERT_TRUE(r.clean());
     EXPECT_TRUE(r.kept.isEmpty());
     EXPECT_EQ(rowLines(r.merged), rowLines(corrected));
 
     // Removed there beside a row added there (maybe it, retyped): which
-    // is which cannot be told, so the project is not merged.
+    // is which cannot be told, so both stand, told.
     removed.expenses << expense("2026-12-04", "Typefaces", "12.00");
     r = mergeProjects(base, removed, base, held);
-    EXPECT_EQ(r.conflicts, QStringList{QStringLiteral("the expense \"Fonts\"")});
+    EXPECT_EQ(r.merged.expenses.size(), 2);
+    EXPECT_EQ(r.kept, QStringList{QStringLiteral("the expense \"Fonts\": changed here (kept), removed elsewhere, "
+                                                 "where rows were added that may be it retyped: if so, it stands "
+                                                 "twice; delete the one not wanted")});
 }
 
 // A billed mark goes with the charge it was given on: a row one side billed
@@ -2019,7 +2006,6 @@ TEST(ProjectMerge3, ABilledMarkGoesWithTheChargeItWasGivenOn)
             return readProjectLines(writeProjectLines(d), {});
         };
         const MergeResult r = mergeProjects(from(none), from(c.theirs), from(c.mine));
-        ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
         EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
         EXPECT_EQ(r.billedChanged.join(u'\n').toStdString(), c.told.join(u'\n').toStdString());
         EXPECT_EQ(lines(r.merged), lines(from(c.expected)));
@@ -2114,7 +2100,6 @@ TEST(ProjectMerge3, RandomTicksAndChargeCorrectionsLeaveNoRowBilledAtAnUntoldCha
             SCOPED_TRACE(billedHere ? "billed here" : "billed elsewhere");
             const MergeResult r =
                 billedHere ? mergeProjects(base, correcting, billing) : mergeProjects(base, billing, correcting);
-            ASSERT_TRUE(r.clean()) << r.conflicts.join(u';').toStdString();
             EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
             EXPECT_EQ(sortedRowLines(r.merged), sortedRowLines(expected));
             QStringList named;
@@ -2131,5 +2116,231 @@ TEST(ProjectMerge3, RandomTicksAndChargeCorrectionsLeaveNoRowBilledAtAnUntoldCha
         }
         if (::testing::Test::HasFailure())
             break;
+    }
+}
+
+// ---- rows known by their identity ------------------------------------------------------
+
+namespace {
+
+// The project's rows, each with an identity of its own, as a window
+// writes them.
+ProjectData withIds(ProjectData d)
+{
+    quint64 next = 0x100;
+    for (QList<Row>* list : {&d.sessions, &d.expenses, &d.flatRates, &d.payments})
+        for (Row& r : *list)
+            r.id = ++next;
+    return d;
+}
+
+Row billedRow(Row r)
+{
+    r.checked = true;
+    r.cells[r.cells.size() == kSessionColumns ? int(sessionCol::Billed) : int(itemCol::Billed)] =
+        QStringLiteral("billed");
+    return r;
+}
+
+Row parking(const QString& amount, quint64 id)
+{
+    Row r = emptyRow(kExpenseColumns);
+    r.cells[itemCol::Date] = QStringLiteral("2026-12-02");
+    r.cells[itemCol::Description] = QStringLiteral("Parking");
+    r.cells[itemCol::Amount] = amount;
+    r.id = id;
+    return r;
+}
+
+} // namespace
+
+// A row that holds its identity is that row on each side, whatever was
+// corrected in it: its Start, its date, its amount, one of two rows alike.
+// Billed on one side and corrected on the other, it stays once and billed,
+// told with what was charged and what it is now, in both orders of the
+// saves; its identity is mine's.
+TEST(ProjectMerge3, ARowKnownByItsIdentityIsThatRowWhateverWasCorrectedInIt)
+{
+    struct Case {
+        const char* what;
+        Change billed, corrected;
+        QStringList billedTold; // as told where the corrected side saves last
+    };
+    const auto startCorrected = [](ProjectData& d) { d.sessions[0].cells[sessionCol::Start] = "9:15 AM"; };
+    const auto startAndRateCorrected = [](ProjectData& d) {
+        // Retyped past knowing by what it holds: its Start and its amount.
+        d.sessions[0].cells[sessionCol::Start] = "9:30 AM";
+        d.sessions[0].cells[sessionCol::Minutes] = "30";
+        d.sessions[0].cells[sessionCol::Amount] = "30.00";
+    };
+    const auto redated = [](ProjectData& d) {
+        d.sessions[0].cells[sessionCol::Date] = "2026-12-04";
+        d.sessions[0].cells[sessionCol::Description] = "Design (moved)";
+    };
+    const auto firstBilled = [](ProjectData& d) { d.sessions[0] = billedRow(d.sessions[0]); };
+    const auto parkingsBilled = [](ProjectData& d) {
+        for (Row& r : d.expenses)
+            r = billedRow(r);
+    };
+    const auto secondParkingCorrected = [](ProjectData& d) { d.expenses[1].cells[itemCol::Amount] = "6.00"; };
+    const Case cases[] = {
+        {"a Start corrected", firstBilled, startCorrected, {}},
+        {"a Start and a length corrected", firstBilled, startAndRateCorrected,
+         {QStringLiteral("the session of 2026-12-01 at 9:00 AM (Design): billed elsewhere, charged 1:00 at 60.00 "
+                         "(60.00), now 0:30 at 60.00 (30.00)")}},
+        {"moved to another day and renamed", firstBilled, redated,
+         {QStringLiteral("the session of 2026-12-01 at 9:00 AM (Design): billed elsewhere, charged 1:00 at 60.00 "
+                         "(60.00) on 2026-12-01, now 1:00 at 60.00 (60.00) on 2026-12-04")}},
+        {"one of two receipts alike corrected", parkingsBilled, secondParkingCorrected,
+         {QStringLiteral("the expense \"Parking\" of 2026-12-02: billed elsewhere, charged 5.00, now 6.00")}},
+    };
+    ProjectData base = baseProject();
+    base.expenses = {parking("5.00", 0), parking("5.00", 0)};
+    base = withIds(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectData billing = base, correcting = base;
+        c.billed(billing);
+        c.corrected(correcting);
+        for (const bool correctedLast : {true, false}) {
+            SCOPED_TRACE(correctedLast ? "the correction saved last" : "the billing saved last");
+            const MergeResult r =
+                correctedLast ? mergeProjects(base, billing, correcting) : mergeProjects(base, correcting, billing);
+            EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+            QList<quint64> ids;
+            for (const QList<Row>* list : {&r.merged.sessions, &r.merged.expenses})
+                for (const Row& row : *list)
+                    ids << row.id;
+            // Every row once, each its own.
+            EXPECT_EQ(ids.size(), base.sessions.size() + base.expenses.size());
+            EXPECT_EQ(QSet<quint64>(ids.cbegin(), ids.cend()).size(), ids.size());
+            // The corrected cells stand, billed where the billing side
+            // billed them.
+            ProjectData expected = correcting;
+            c.billed(expected);
+            QStringList got = rowLines(r.merged), want = rowLines(expected);
+            got.sort();
+            want.sort();
+            EXPECT_EQ(got.join(u'\n').toStdString(), want.join(u'\n').toStdString());
+            if (correctedLast)
+                EXPECT_EQ(r.billedChanged, c.billedTold);
+            else
+                EXPECT_EQ(r.billedChanged.size(), c.billedTold.size());
+        }
+    }
+}
+
+// A charge is compared by its values: "120" and "120.00" are one amount,
+// "2026-12-12" and "12/12/2026" one date, "60" and "60.00" one rate; a
+// session billed on one side whose amount the other wrote in another form
+// is no charge changed, never told.
+TEST(ProjectMerge3, ChargesCompareByTheirValuesNotTheirTexts)
+{
+    const struct {
+        const char* what;
+        int column;
+        const char *billedAs, *writtenAs;
+        bool same;
+    } cases[] = {
+        {"an amount without its cents", sessionCol::Amount, "120.00", "120", true},
+        {"an amount with a currency", sessionCol::Amount, "120.00", "$120.00", true},
+        {"a rate without its cents", sessionCol::Rate, "60.00", "60", true},
+        {"a date in another form", sessionCol::Date, "2026-12-12", "12/12/2026", true},
+        {"another amount", sessionCol::Amount, "120.00", "120.50", false},
+        {"another date", sessionCol::Date, "2026-12-12", "2026-12-13", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Row billed = session("2026-12-12", "Design", "120", "120.00");
+        billed.cells[sessionCol::Rate] = QStringLiteral("60.00");
+        billed.cells[c.column] = QString::fromLatin1(c.billedAs);
+        Row written = billed;
+        written.cells[c.column] = QString::fromLatin1(c.writtenAs);
+        EXPECT_EQ(chargedForm(RowList::Sessions, billed, "60.00") == chargedForm(RowList::Sessions, written, "60.00"),
+                  c.same);
+
+        // Through the merge: billed here, written otherwise there.
+        ProjectData base = withIds(baseProject());
+        base.sessions = {billed};
+        base.sessions[0].id = 7;
+        ProjectData here = base, there = base;
+        here.sessions[0] = billedRow(here.sessions[0]);
+        there.sessions[0].cells[c.column] = QString::fromLatin1(c.writtenAs);
+        const MergeResult r = mergeProjects(base, there, here);
+        ASSERT_EQ(r.merged.sessions.size(), 1);
+        EXPECT_TRUE(r.merged.sessions[0].checked);
+        EXPECT_EQ(r.billedChanged.isEmpty(), c.same) << r.billedChanged.join(u';').toStdString();
+        // What is told keeps the texts as the user sees them.
+        if (!c.same)
+            EXPECT_TRUE(r.billedChanged.value(0).contains(QString::fromLatin1(c.writtenAs)))
+                << r.billedChanged.join(u';').toStdString();
+    }
+}
+
+// A file an older release wrote over a newer one holds no identities (its
+// writer drops them): its rows are matched by what they hold, as before
+// rows had identities, and nothing is lost or doubled; the rows this side
+// holds keep their identities.
+TEST(ProjectMerge3, AFileAnOlderReleaseWroteOverANewerOneLosesNothingAndMerges)
+{
+    ProjectData base = baseProject();
+    base.sessions << session("2026-12-03", "Review", "30", "30.00");
+    base = withIds(base);
+    const auto withoutIds = [](ProjectData d) {
+        for (QList<Row>* list : {&d.sessions, &d.expenses, &d.flatRates, &d.payments})
+            for (Row& r : *list)
+                r.id = 0;
+        // As read back from the lines it wrote.
+        return readProjectLines(writeProjectLines(d), ReadOptions());
+    };
+    // There (the older release): the first session billed, the expense
+    // removed, a payment added. Here: the second session's description
+    // typed, a session added.
+    ProjectData there = base, here = base;
+    there.sessions[0] = billedRow(there.sessions[0]);
+    there.expenses.clear();
+    there.payments << payment("2026-12-13", "70.00");
+    there = withoutIds(there);
+    here.sessions[1].cells[sessionCol::Description] = QStringLiteral("Build v2");
+    here.sessions << session("2026-12-13", "Timed here", "30", "30.00");
+    here.sessions.last().id = 0x999;
+    const MergeResult r = mergeProjects(base, there, here);
+    EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+    ProjectData expected = here;
+    expected.sessions[0] = billedRow(expected.sessions[0]);
+    expected.expenses.clear();
+    expected.payments << payment("2026-12-13", "70.00");
+    QStringList got = rowLines(r.merged), want = rowLines(expected);
+    got.sort();
+    want.sort();
+    EXPECT_EQ(testsupport::withoutRowIdentities(got).join(u'\n').toStdString(),
+              testsupport::withoutRowIdentities(want).join(u'\n').toStdString());
+    // The rows this side holds keep their identities.
+    QList<quint64> ids;
+    for (const Row& row : r.merged.sessions)
+        ids << row.id;
+    EXPECT_EQ(ids, (QList<quint64>{here.sessions[0].id, here.sessions[1].id, here.sessions[2].id, 0x999u}));
+}
+
+// Rows of a file without identities told apart by one cell alone: one side
+// renamed the row and added another like it, the other renamed it alike.
+// Whichever of its two rows the first side's renaming is taken for, the
+// same change made on both is made once, and the row added stays: neither
+// doubled nor lost.
+TEST(ProjectMerge3, ARowChangedAlikeOnBothBesideARowOneSideAddedIsMadeOnce)
+{
+    ProjectData base = baseProject();
+    base.sessions = {session("2026-03-10", "[r2]", "60", "60.00")};
+    for (const bool addedFirst : {false, true}) {
+        SCOPED_TRACE(addedFirst ? "the row added before the renamed one" : "after it");
+        ProjectData there = base, here = base;
+        there.sessions[0].cells[sessionCol::Description] = QStringLiteral("[r5]");
+        there.sessions.insert(addedFirst ? 0 : 1, session("2026-03-10", "[r10]", "60", "60.00"));
+        here.sessions[0].cells[sessionCol::Description] = QStringLiteral("[r5]");
+        for (const bool hereLast : {true, false}) {
+            const MergeResult r = hereLast ? mergeProjects(base, there, here) : mergeProjects(base, here, there);
+            EXPECT_EQ(descriptions(r.merged.sessions).join(u' ').toStdString(), addedFirst ? "[r10] [r5]" : "[r5] [r10]");
+            EXPECT_TRUE(r.kept.isEmpty()) << r.kept.join(u';').toStdString();
+        }
     }
 }

@@ -85,14 +85,15 @@ protected:
     // Another writer gives the project a session of an hour, as another
     // copy that timed it writes the file (and notes of its own, when given;
     // and the expense "Fonts" taken out beside a new one, "Typefaces", when
-    // asked: maybe "Fonts" retyped).
+    // asked, the file then left cut short in its footer, as a copy still
+    // under way leaves it: nothing to merge with).
     void anotherCopyTimesASession(const QString& name = kSite, const QString& notes = QString(),
-                                  bool fontsTakenOut = false)
+                                  bool cutShort = false)
     {
         projectfile::ProjectData d = read(name);
         if (!notes.isEmpty())
             d.notes = notes;
-        if (fontsTakenOut) {
+        if (cutShort) {
             d.expenses.removeIf([](const projectfile::Row& r) {
                 return r.cells.value(sessionMath::itemCol::Description) == QStringLiteral("Fonts");
             });
@@ -108,20 +109,26 @@ protected:
         r.cells[col::Amount] = QStringLiteral("60.00");
         r.cells[col::Description] = QStringLiteral("Timed elsewhere");
         d.sessions << r;
-        ASSERT_TRUE(platform::writeLines(pathOf(name), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        QStringList lines = projectfile::writeProjectLines(d, App::projectWriteOptions());
+        if (cutShort)
+            lines = cutInFooter(lines);
+        ASSERT_TRUE(platform::writeLines(pathOf(name), lines));
     }
+    // A file's lines cut short in its footer.
+    static QStringList cutInFooter(const QStringList& lines) { return lines.mid(0, lines.size() - 20); }
 
     // The project open in a window, then given a session by another copy
     // (and notes, which the window's own notes then differ from): the
-    // window, with what that copy wrote in theirs. Retyped: the project held
-    // the expense "Fonts", which that copy took out as it added its session,
-    // so that the window's change of it (changedHereToo) cannot be told from
-    // the session being it retyped there.
-    logWindow* openedThenChangedElsewhere(QByteArray& theirs, const QString& notes = QString(), bool retyped = false)
+    // window, with what that copy wrote in theirs. Cut short: the project
+    // held the expense "Fonts", which that copy took out as it added its
+    // session, and the file is cut short in its footer, as a copy still
+    // under way leaves it, so that nothing can be merged with it while the
+    // window changed "Fonts" (changedHereToo).
+    logWindow* openedThenChangedElsewhere(QByteArray& theirs, const QString& notes = QString(), bool cutShort = false)
     {
-        logWindow* w = openProject(kSite, retyped);
+        logWindow* w = openProject(kSite, cutShort);
         EXPECT_NE(w, nullptr);
-        anotherCopyTimesASession(kSite, notes, retyped);
+        anotherCopyTimesASession(kSite, notes, cutShort);
         theirs = testsupport::readFile(pathOf(kSite));
         services().messages.clear();
         return w;
@@ -142,9 +149,8 @@ protected:
     }
 
     // The window's notes typed, and its expense "Fonts" corrected to 25.00:
-    // where another copy took "Fonts" out beside a row of its own, which of
-    // them stands for it cannot be told, and the window's version is kept
-    // apart.
+    // a change of its own, which a file cut short by another copy cannot be
+    // merged with, so the window's version is kept apart.
     static void changedHereToo(logWindow* w, const QString& notes)
     {
         w->notesFld->setPlainText(notes);
@@ -174,7 +180,7 @@ protected:
 
 // ---- the window's own saves --------------------------------------------------------------
 
-TEST_F(ChangedSince, WhatTheMergeCannotTellApartKeepsBothVersionsAndTheUserIsToldWhatDiffers)
+TEST_F(ChangedSince, AFileThatNoLongerReadsWholeKeepsBothVersionsAndTheUserIsToldWhy)
 {
     QByteArray theirs;
     logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"), true);
@@ -192,7 +198,7 @@ TEST_F(ChangedSince, WhatTheMergeCannotTellApartKeepsBothVersionsAndTheUserIsTol
     ASSERT_EQ(services().messages.size(), 1);
     EXPECT_TRUE(services().messages.first().contains(kSite));
     EXPECT_TRUE(services().messages.first().contains(kKept));
-    EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("the expense \"Fonts\"")))
+    EXPECT_TRUE(services().messageDetails.first().contains(QStringLiteral("no longer reads as a whole project")))
         << services().messageDetails.first().toStdString();
 
     // The window goes on as the kept project: its later saves go there, and
@@ -358,7 +364,8 @@ TEST_F(ChangedSince, ASecondCopysLogoutKeepsTheSessionTheFirstCopySavedAndTellsT
 {
     // Both copies opened the project when it held no session; this one's
     // window has a change of its own (notes, and the expense "Fonts"
-    // corrected, which the first copy takes out beside its session).
+    // corrected); the first copy is killed as it writes its session, which
+    // leaves the file cut short.
     logWindow* w = openProject(kSite, true);
     ASSERT_NE(w, nullptr);
     w->show(); // as its opening ends
@@ -502,19 +509,44 @@ TEST_F(ChangedSince, TheApplicationsOwnRewritesOfAnOpenProjectAreNoOutsideChange
     }
 }
 
-TEST_F(ChangedSince, ARewriteOfAFileAnotherWriterChangedStillKeepsTheWindowsVersionApart)
+TEST_F(ChangedSince, ARewriteOfAFileAnotherWriterChangedStillMergesWithWhatThatWriterDid)
 {
-    QByteArray theirs;
-    logWindow* w = openedThenChangedElsewhere(theirs, QStringLiteral("Written there"), true);
+    // Another copy times a session, writes notes and takes "Fonts" out
+    // beside a row of its own; the manager rewrites the status; the window
+    // has typed notes and corrected "Fonts". The rewrite is not taken for
+    // the file as this window saw it: the other copy's work is merged with.
+    logWindow* w = openProject(kSite, true);
     ASSERT_NE(w, nullptr);
+    projectfile::ProjectData there = read(kSite);
+    there.notes = QStringLiteral("Written there");
+    there.expenses.removeIf([](const projectfile::Row& r) {
+        return r.cells.value(sessionMath::itemCol::Description) == QStringLiteral("Fonts");
+    });
+    there.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-11"), QStringLiteral("Typefaces"),
+                                             QStringLiteral("22.00"), QStringLiteral("0"));
+    ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(there, App::projectWriteOptions())));
+    anotherCopyTimesASession(kSite);
+    services().messages.clear();
     ASSERT_EQ(statusRewrite::rewriteStatus(pathOf(kSite), QStringLiteral("Paid"), QStringLiteral("2026-12-13")),
               statusRewrite::Result::Rewritten);
     changedHereToo(w, QStringLiteral("Written in this window"));
     EXPECT_TRUE(w->saveTheData());
-    EXPECT_EQ(read(kSite).sessions.size(), 1);
-    EXPECT_EQ(read(kSite).status, QStringLiteral("Paid"));
-    EXPECT_EQ(read(kKept).notes, QStringLiteral("Written in this window"));
-    EXPECT_EQ(read(kKept).status, QStringLiteral("Paid"));
+    EXPECT_EQ(listed(), QStringList{kSite});
+    const projectfile::ProjectData d = read(kSite);
+    EXPECT_EQ(d.sessions.size(), 1);
+    EXPECT_EQ(d.status, QStringLiteral("Paid"));
+    EXPECT_EQ(d.notes, QStringLiteral("Written in this window"));
+    // "Fonts" was known by its identity as removed there and corrected here:
+    // kept as corrected, beside the row added there, told.
+    QStringList expenses;
+    for (const projectfile::Row& r : d.expenses)
+        expenses << r.cells.value(sessionMath::itemCol::Description) + u' ' + r.cells.value(sessionMath::itemCol::Amount);
+    expenses.sort();
+    EXPECT_EQ(expenses, QStringList({"Fonts 25.00", "Paper 8.00", "Typefaces 22.00"}));
+    ASSERT_EQ(services().messages.size(), 1);
+    EXPECT_TRUE(services().messageDetails.first().contains(
+        QStringLiteral("the expense \"Fonts\": changed here (kept), removed elsewhere;")))
+        << services().messageDetails.first().toStdString();
 }
 
 TEST_F(ChangedSince, ACopyFromOutsideSavesOnlyOverTheFileTheUserAgreedToReplace)
@@ -726,11 +758,11 @@ TEST_F(ChangedSince, TheManagersDeleteAfterAnOutsideChangeTellsWhatWasKeptAndWhe
 {
     struct Case {
         const char* what;
-        bool retyped; // an expense corrected here that the other copy took out beside its session
+        bool retyped; // an expense corrected here, the other copy's file cut short
     };
     const Case cases[] = {
         {"a session added there: one project, to the Trash", false},
-        {"a row corrected here that the other copy may have retyped: the window's version kept", true},
+        {"a row corrected here, the other copy's file cut short: the window's version kept", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -781,7 +813,7 @@ TEST_F(ChangedSince, TheManagersDeleteAfterAnOutsideChangeTellsWhatWasKeptAndWhe
 TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
 {
     for (const bool retyped : {false, true}) {
-        SCOPED_TRACE(retyped ? "an expense corrected here, taken out beside another row there: a version kept"
+        SCOPED_TRACE(retyped ? "an expense corrected here, taken out beside another row there: merged, told"
                              : "a note typed there: merged");
         logWindow* w = openAfresh(true);
         ASSERT_NE(w, nullptr);
@@ -793,7 +825,7 @@ TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
         ASSERT_EQ(read(kSite).running.first().row, 0);
 
         // Another writer changes the notes and leaves the session's line;
-        // or takes the expense out and adds another, which may be it retyped.
+        // or takes the expense out and adds another.
         projectfile::ProjectData there = read(kSite);
         there.notes = QStringLiteral("Written there");
         if (retyped) {
@@ -821,18 +853,17 @@ TEST_F(ChangedSince, ASessionRunningWhenAnOutsideChangeComesIsBookedOnce)
                 minutes += r.cells[col::Minutes].toLongLong();
         }
         EXPECT_EQ(minutes, 30);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_EQ(read(kSite).sessions.size(), 1);
         if (!retyped) {
-            EXPECT_EQ(listed(), QStringList{kSite});
             EXPECT_EQ(read(kSite).notes, QStringLiteral("Written there"));
             EXPECT_TRUE(services().messages.isEmpty());
         } else {
-            // Kept at the time of the stop.
-            const QString keptNow = QStringLiteral("Acme - Site (version kept 2026-12-13 10.30)");
-            EXPECT_EQ(listed(), QStringList({kSite, keptNow}));
-            EXPECT_EQ(w->windowTitle(), keptNow);
-            EXPECT_EQ(read(keptNow).sessions.size(), 1);
-            EXPECT_TRUE(read(kSite).sessions.isEmpty());
-            EXPECT_EQ(read(kSite).notes, QStringLiteral("Written there"));
+            // The notes changed on both keep this window's; "Fonts",
+            // corrected here and removed there, is kept as corrected; told.
+            EXPECT_EQ(read(kSite).notes, QStringLiteral("Written in this window"));
+            EXPECT_EQ(read(kSite).expenses.size(), 3);
+            EXPECT_EQ(services().messages.size(), 1);
         }
     }
 }

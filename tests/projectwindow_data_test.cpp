@@ -341,7 +341,7 @@ TEST_F(ProjectWindowData, AFileEndingEarlyOpensWithDefaultsAndIsWrittenWhole)
     const QStringList lines = fileLines(path);
     EXPECT_EQ(lines.size(), 44 + 2);
     EXPECT_EQ(statusLine(lines), "On Hold");
-    EXPECT_EQ(lines.value(4), "expenseData#@#Taxi#@#12.50#@#0#@#2026-01-02#@#billed");
+    EXPECT_EQ(testsupport::withoutRowIdentity(lines.value(4)), "expenseData#@#Taxi#@#12.50#@#0#@#2026-01-02#@#billed");
 }
 
 TEST_F(ProjectWindowData, SessionMinutesBeyondTheRangeOpenAsZero)
@@ -533,7 +533,8 @@ TEST_F(ProjectWindowData, SideFilesGoOnlyOnceASaveHoldsTheirContent)
     EXPECT_FALSE(QFileInfo::exists(itemsFile));
     const QStringList lines = fileLines(pathOf("Acme - Site"));
     EXPECT_TRUE(lines.contains("old ### notes"));
-    EXPECT_TRUE(lines.contains("fixedRateData#@#2020-01-01#@#Old item#@#25.00#@#notbilled#@#10"));
+    EXPECT_TRUE(testsupport::withoutRowIdentities(lines).contains(
+        "fixedRateData#@#2020-01-01#@#Old item#@#25.00#@#notbilled#@#10"));
     // Each row taken in has its tax and total, so the window shows what the
     // file stores.
     EXPECT_EQ(w->frbox->Cell(1, sessionMath::itemCol::Total), "27.50");

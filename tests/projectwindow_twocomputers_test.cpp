@@ -315,6 +315,21 @@ protected:
         InvoiceWindow2* invoice;
     };
     DeskInvoice deskInvoiceOfSessionAndExpense();
+    // "Acme - Site" with its "Design" session and "Fonts" expense unbilled,
+    // made anew at 10:00 and open on the desk and the laptop, nothing told
+    // yet.
+    std::pair<logWindow*, logWindow*> sessionAndExpenseOpenOnBoth();
+
+    // Each saves and looks at the file, twice round, the laptop first.
+    void bothSaveAndLookTwice(logWindow* desk, logWindow* laptop)
+    {
+        for (int twice = 0; twice < 2; ++twice)
+            for (const auto& [c, w] : {std::pair{kLaptop, laptop}, std::pair{kDesk, desk}}) {
+                on(c);
+                ASSERT_TRUE(w->saveTheData());
+                w->AutoSaveTimer_Action();
+            }
+    }
 
     // The project made and open on both computers, nothing told yet.
     std::pair<logWindow*, logWindow*> openOnBoth()
@@ -748,7 +763,7 @@ void writeProjectWithExpense(const QString& path, bool billed)
     ASSERT_TRUE(platform::writeLines(path, projectfile::writeProjectLines(d, App::projectWriteOptions())));
 }
 
-TwoComputersOneProject::DeskInvoice TwoComputersOneProject::deskInvoiceOfSessionAndExpense()
+std::pair<logWindow*, logWindow*> TwoComputersOneProject::sessionAndExpenseOpenOnBoth()
 {
     startAgain(QTime(10, 0));
     makeProject();
@@ -756,6 +771,13 @@ TwoComputersOneProject::DeskInvoice TwoComputersOneProject::deskInvoiceOfSession
     logWindow* desk = openOn(kDesk);
     logWindow* laptop = openOn(kLaptop);
     services().messages.clear();
+    services().messageDetails.clear();
+    return {desk, laptop};
+}
+
+TwoComputersOneProject::DeskInvoice TwoComputersOneProject::deskInvoiceOfSessionAndExpense()
+{
+    const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
     on(kDesk);
     InvoiceWindow2* invoice = InvoiceWindow2::openFor(desk);
     EXPECT_NE(invoice, nullptr);
@@ -3366,6 +3388,25 @@ void clickInto(QWidget* w)
     QApplication::sendEvent(w, &activate);
 }
 
+// What a window's user does next as the roll (0 to 3) falls: saves, the
+// autosave timer ticks, the window is clicked into, or nothing.
+void pressOn(logWindow* w, int roll)
+{
+    switch (roll) {
+    case 0:
+        ASSERT_TRUE(w->saveTheData());
+        break;
+    case 1:
+        w->AutoSaveTimer_Action();
+        break;
+    case 2:
+        clickInto(w);
+        break;
+    default:
+        break;
+    }
+}
+
 QStringList expenseTexts(const QList<projectfile::Row>& rows)
 {
     QStringList out;
@@ -3531,13 +3572,7 @@ TEST_F(TwoComputersOneProject, ATickOnOneComputerAndACorrectionOfTheSameRowOnThe
     for (const Case& c : cases)
         for (const bool tickFirst : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (tickFirst ? ", the tick saved first" : ", the correction saved first"));
-            startAgain(QTime(10, 0));
-            makeProject();
-            writeProjectWithExpense(pathOf(kSite), false);
-            logWindow* desk = openOn(kDesk);
-            logWindow* laptop = openOn(kLaptop);
-            services().messages.clear();
-            services().messageDetails.clear();
+            const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
             services().answers.clear();
             const int date = c.session ? int(col::Date) : int(sessionMath::itemCol::Date);
             const int description = c.session ? int(col::Description) : int(sessionMath::itemCol::Description);
@@ -4235,21 +4270,7 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
         QMap<int, QString> wentOut; // as it last went out
         int deleted = 0;           // the row the desk deleted and has not taken back yet
         QStringList notesTyped{QString()};
-        const auto pressOn = [&](logWindow* w) {
-            switch (pick(0, 3)) {
-            case 0:
-                ASSERT_TRUE(w->saveTheData());
-                break;
-            case 1:
-                w->AutoSaveTimer_Action();
-                break;
-            case 2:
-                clickInto(w);
-                break;
-            default:
-                break;
-            }
-        };
+        const auto pressOn = [&](logWindow* w) { ::pressOn(w, pick(0, 3)); };
         const auto typeNotes = [&](logWindow* w, const QString& who) {
             notesTyped << QStringLiteral("Notes %1 %2").arg(who).arg(++made);
             w->notesFld->setPlainText(notesTyped.last());
@@ -4461,13 +4482,9 @@ TEST_F(TwoComputersOneProject, CellsCorrectedOnOneComputerWhileTheOtherTicksInvo
         }
         if (deleted != 0)
             undo();
-        // Each saves and looks at the file, twice round.
-        for (int twice = 0; twice < 2; ++twice)
-            for (const auto& [c, w] : {std::pair{kLaptop, laptop}, std::pair{kDesk, desk}}) {
-                on(c);
-                ASSERT_TRUE(w->saveTheData());
-                w->AutoSaveTimer_Action();
-            }
+        bothSaveAndLookTwice(desk, laptop);
+        if (::testing::Test::HasFatalFailure())
+            return;
         ASSERT_EQ(listed(), QStringList{kSite}) << services().messages.join(u'\n').toStdString() << "\n"
                                                 << services().messageDetails.join(u'\n').toStdString();
         const projectfile::ProjectData d = read();
@@ -6880,4 +6897,690 @@ TEST_F(TwoComputersOneProject, AWindowFollowingItsProjectRenamedElsewhereTellsWh
     EXPECT_EQ(read(lastYear).expenses.size(), 1);
     EXPECT_TRUE(read(quay).expenses.isEmpty());
     EXPECT_EQ(read(quay).rate, QStringLiteral("75.00"));
+}
+
+// ---- a row known by its identity ---------------------------------------------------------
+
+namespace {
+
+// A cell typed into and left, as the user leaves it.
+void typeInto(logWindow* w, platform::ListBox* list, int row, int column, const QString& text)
+{
+    list->Cell(row, column, text);
+    if (list == w->listbox1)
+        w->listbox1_CellLostFocus(row, column);
+    else if (list == w->exBox)
+        w->exBox_CellLostFocus(row, column);
+}
+
+// "Design" (9:00 to 10:00 AM of 12-12) re-timed as a user re-times it:
+// its Start typed anew, moved half an hour later, or to another day.
+enum class Retimed { Start, HalfAnHourLater, AnotherDay };
+void retime(logWindow* w, Retimed how, const QString& start, const QString& day)
+{
+    switch (how) {
+    case Retimed::Start:
+        typeInto(w, w->listbox1, 0, col::Start, start);
+        break;
+    case Retimed::HalfAnHourLater:
+        typeInto(w, w->listbox1, 0, col::End, QStringLiteral("10:30 AM"));
+        typeInto(w, w->listbox1, 0, col::Start, QStringLiteral("9:30 AM"));
+        break;
+    case Retimed::AnotherDay:
+        typeInto(w, w->listbox1, 0, col::Date, day);
+        break;
+    }
+}
+
+// The desk's work and the laptop's, the desk's first or the laptop's.
+void inOrder(bool deskFirst, const std::function<void()>& desk, const std::function<void()>& laptop)
+{
+    (deskFirst ? desk : laptop)();
+    (deskFirst ? laptop : desk)();
+}
+
+// What the sessions and expenses of the project charge unbilled.
+double unbilledCharges(const projectfile::ProjectData& d)
+{
+    double sum = 0;
+    for (const projectfile::Row& r : d.sessions)
+        if (!r.checked)
+            sum += r.cells[col::Amount].toDouble();
+    for (const projectfile::Row& r : d.expenses)
+        if (!r.checked)
+            sum += r.cells[sessionMath::itemCol::Amount].toDouble();
+    return sum;
+}
+
+} // namespace
+
+// The desk bills "Design" and "Fonts" (or types their descriptions) while
+// the laptop, which has not taken that in, corrects the session's Start,
+// moves it half an hour or to another day, or corrects the expense's date
+// and amount. Whichever saves first, the project stays one: each row once,
+// billed with the correction, and where the charge changed, the computer
+// that saves last is told what was charged and what it is now. Never a
+// version kept apart.
+TEST_F(TwoComputersOneProject, ARowCorrectedOnOneComputerWhileTheOtherBilledItStaysOneRowWhicheverSavesFirst)
+{
+    enum Correction { Start, HalfAnHourLater, AnotherDay, ExpenseDateAndAmount };
+    const struct {
+        const char* name;
+        Correction correction;
+        const char* told; // the charge as told, "" where it is the same
+    } corrections[] = {
+        {"the session's Start", Start, "charged 1:00 at 60.00 (60.00), now 0:45 at 60.00 (45.00)"},
+        {"the session half an hour later", HalfAnHourLater, ""},
+        {"the session on another day", AnotherDay,
+         "charged 1:00 at 60.00 (60.00) on 2026-12-12, now 1:00 at 60.00 (60.00) on 2026-12-11"},
+        {"the expense's date and amount", ExpenseDateAndAmount,
+         "charged 20.00 on 2026-12-12, now 25.00 on 2026-12-11"},
+    };
+    for (const bool ticks : {true, false})
+        for (const auto& c : corrections)
+            for (const bool deskFirst : {true, false}) {
+                SCOPED_TRACE(std::string(ticks ? "the desk bills them" : "the desk describes them") + ", the laptop "
+                             + c.name + (deskFirst ? ", the desk saves first" : ", the laptop saves first"));
+                const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
+                const auto deskWorks = [&] {
+                    on(kDesk);
+                    if (ticks) {
+                        desk->listbox1->CellCheck(0, 0, true);
+                        desk->exBox->CellCheck(0, 0, true);
+                    } else {
+                        typeInto(desk, desk->listbox1, 0, col::Description, QStringLiteral("Design (logo)"));
+                        typeInto(desk, desk->exBox, 0, sessionMath::itemCol::Description, QStringLiteral("Fonts (two)"));
+                    }
+                    ASSERT_TRUE(desk->saveTheData());
+                };
+                const auto laptopWorks = [&] {
+                    on(kLaptop);
+                    if (c.correction == ExpenseDateAndAmount) {
+                        typeInto(laptop, laptop->exBox, 0, sessionMath::itemCol::Date, QStringLiteral("2026-12-11"));
+                        typeInto(laptop, laptop->exBox, 0, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+                    } else {
+                        retime(laptop, c.correction == Start ? Retimed::Start
+                                       : c.correction == HalfAnHourLater ? Retimed::HalfAnHourLater
+                                                                          : Retimed::AnotherDay,
+                               QStringLiteral("9:15 AM"), QStringLiteral("2026-12-11"));
+                    }
+                    ASSERT_TRUE(laptop->saveTheData());
+                };
+                inOrder(deskFirst, deskWorks, laptopWorks);
+                EXPECT_EQ(listed(), QStringList{kSite});
+                const projectfile::ProjectData d = read();
+                ASSERT_EQ(d.sessions.size(), 1);
+                ASSERT_EQ(d.expenses.size(), 1);
+                const projectfile::Row &s = d.sessions.first(), &e = d.expenses.first();
+                EXPECT_EQ(s.checked, ticks);
+                EXPECT_EQ(e.checked, ticks);
+                EXPECT_EQ(s.cells[col::Start], c.correction == Start             ? QStringLiteral("9:15 AM")
+                                               : c.correction == HalfAnHourLater ? QStringLiteral("9:30 AM")
+                                                                                  : QStringLiteral("9:00 AM"));
+                EXPECT_EQ(s.cells[col::Date],
+                          c.correction == AnotherDay ? QStringLiteral("2026-12-11") : QStringLiteral("2026-12-12"));
+                EXPECT_EQ(e.cells[sessionMath::itemCol::Amount],
+                          c.correction == ExpenseDateAndAmount ? QStringLiteral("25.00") : QStringLiteral("20.00"));
+                EXPECT_EQ(s.cells[col::Description],
+                          ticks ? QStringLiteral("Design") : QStringLiteral("Design (logo)"));
+                const bool told = ticks && *c.told;
+                ASSERT_EQ(services().messages.size(), told ? 1 : 0) << services().messages.join(u'\n').toStdString();
+                if (told) {
+                    EXPECT_TRUE(services().messageDetails.first().contains(
+                        QStringLiteral("billed %1, %2").arg(deskFirst ? "elsewhere" : "here", c.told)))
+                        << services().messageDetails.first().toStdString();
+                    EXPECT_FALSE(services().messageDetails.first().contains(QStringLiteral("removed")));
+                }
+                // Both take it in, and neither writes it otherwise.
+                on(kDesk);
+                desk->AutoSaveTimer_Action();
+                on(kLaptop);
+                laptop->AutoSaveTimer_Action();
+                EXPECT_EQ(listed(), QStringList{kSite});
+                for (logWindow* w : {desk, laptop}) {
+                    ASSERT_EQ(w->listbox1->ListCount(), 1);
+                    EXPECT_EQ(w->listbox1->CellCheck(0, 0), ticks);
+                    EXPECT_EQ(w->listbox1->Cell(0, col::Start), s.cells[col::Start]);
+                }
+                // Billed, nothing of them is charged again.
+                if (ticks)
+                    EXPECT_EQ(unbilledCharges(read()), 0.0);
+            }
+}
+
+// Two receipts alike, Parking 5.00 of one day: the desk bills both while
+// the laptop corrects one to 6.00. Whichever saves first, both stay, both
+// billed, one at 6.00, told as a charge changed; the next invoice charges
+// neither again.
+TEST_F(TwoComputersOneProject, OfTwoReceiptsAlikeOneCorrectedWhileTheOtherComputerBilledBothStayBilledOnce)
+{
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "the desk saves first" : "the laptop saves first");
+        startAgain(QTime(10, 0));
+        makeProject();
+        {
+            projectfile::ProjectData d = read();
+            for (int i = 0; i < 2; ++i)
+                d.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-12"), QStringLiteral("Parking"),
+                                                     QStringLiteral("5.00"), QStringLiteral("0"));
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        services().messageDetails.clear();
+        const auto deskWorks = [&] {
+            on(kDesk);
+            desk->exBox->CellCheck(0, 0, true);
+            desk->exBox->CellCheck(1, 0, true);
+            ASSERT_TRUE(desk->saveTheData());
+        };
+        const auto laptopWorks = [&] {
+            on(kLaptop);
+            typeInto(laptop, laptop->exBox, 1, sessionMath::itemCol::Amount, QStringLiteral("6.00"));
+            ASSERT_TRUE(laptop->saveTheData());
+        };
+        inOrder(deskFirst, deskWorks, laptopWorks);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(sortedItems(d.expenses), std::string("Parking 5.00; Parking 6.00"));
+        for (const projectfile::Row& r : d.expenses)
+            EXPECT_TRUE(r.checked);
+        EXPECT_EQ(d.storedTotals.expenses, QStringLiteral("0.00"));
+        ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services().messageDetails.first().contains(
+            QStringLiteral("the expense \"Parking\" of 2026-12-12: billed %1, charged 5.00, now 6.00")
+                .arg(deskFirst ? "elsewhere" : "here")))
+            << services().messageDetails.first().toStdString();
+    }
+}
+
+// The desk deletes "Design" by mistake; before it undoes, the laptop
+// corrects its Start, moves it half an hour or to another day, and saves.
+// Undo Delete knows the row the laptop kept for the one deleted, however it
+// was re-timed: the project holds it once, as the laptop left it, and the
+// desk is told; never one hour booked as two. Where the laptop's file is
+// still being written as Undo comes, the desk waits for it, keeps nothing
+// apart, and its next save merges the row once.
+TEST_F(TwoComputersOneProject, UndoDeleteKnowsTheRowTheOtherComputerReTimedForTheOneDeleted)
+{
+    Globals::gShowDelWarning = false;
+    for (const bool cutShort : {false, true})
+        for (const Retimed laptopDoes : {Retimed::Start, Retimed::HalfAnHourLater, Retimed::AnotherDay}) {
+            SCOPED_TRACE(std::string(laptopDoes == Retimed::Start             ? "its Start corrected"
+                                     : laptopDoes == Retimed::HalfAnHourLater ? "half an hour later"
+                                                                              : "on another day")
+                         + (cutShort ? ", the laptop's file still being written at the Undo" : ""));
+            startAgain(QTime(10, 0));
+            makeProject();
+            logWindow* desk = openOn(kDesk);
+            logWindow* laptop = openOn(kLaptop);
+            on(kDesk);
+            desk->PagePanel1->setValue(projectform::SessionsPage);
+            desk->listbox1->ListIndex(0);
+            desk->deleteSelectedRows();
+            ASSERT_EQ(desk->listbox1->ListCount(), 0);
+
+            on(kLaptop);
+            retime(laptop, laptopDoes, QStringLiteral("8:30 AM"), QStringLiteral("2026-12-10"));
+            ASSERT_TRUE(laptop->saveTheData());
+            const QByteArray whole = testsupport::readFile(pathOf(kSite));
+            if (cutShort) {
+                const QStringList lines = platform::readLines(pathOf(kSite));
+                ASSERT_TRUE(platform::writeLines(pathOf(kSite), lines.mid(0, lines.size() - 10)));
+            }
+
+            on(kDesk);
+            services().messages.clear();
+            services().messageDetails.clear();
+            desk->EditUndo_Action();
+            EXPECT_EQ(listed(), QStringList{kSite});
+            ASSERT_EQ(desk->listbox1->ListCount(), 1);
+            if (!cutShort) {
+                ASSERT_EQ(services().messages.size(), 2) << services().messages.join(u'\n').toStdString();
+                EXPECT_EQ(services().messages.last(),
+                          QStringLiteral("The session of 2026-12-12 at 9:00 AM (Design) is in the project still: "
+                                         "another computer kept it."));
+            } else {
+                // The copy comes whole; the desk's next save merges.
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+                testsupport::writeFile(pathOf(kSite), whole);
+                ASSERT_TRUE(desk->saveTheData());
+            }
+            on(kLaptop);
+            laptop->AutoSaveTimer_Action();
+            on(kDesk);
+            desk->AutoSaveTimer_Action();
+            EXPECT_EQ(listed(), QStringList{kSite});
+            const projectfile::ProjectData d = read();
+            ASSERT_EQ(d.sessions.size(), 1);
+            EXPECT_EQ(minutesBooked(), laptopDoes == Retimed::Start ? 90 : 60);
+            for (logWindow* w : {desk, laptop})
+                EXPECT_EQ(w->listbox1->ListCount(), 1);
+        }
+}
+
+// An idle window never takes its own project for another: the laptop
+// re-dates the only session the desk's window saw and corrects the rate, in
+// one save; the desk's window takes the file in at its tick, and a note
+// typed there afterwards goes into the one project, rows never twice.
+TEST_F(TwoComputersOneProject, AnIdleWindowKnowsItsProjectByItsRowsWhateverWasCorrectedInThem)
+{
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "the session deleted and another timed" : "the session re-dated");
+        startAgain(QTime(10, 0));
+        makeProject();
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        on(kLaptop);
+        typeInto(laptop, laptop->listbox1, 0, col::Date, QStringLiteral("2026-12-10"));
+        laptop->Editfield1_GotFocus();
+        laptop->Editfield1->setText(QStringLiteral("65.00"));
+        services().answers.enqueue(0); // Apply
+        laptop->Editfield1_LostFocus();
+        if (deleted)
+            addHalfHour(laptop, QStringLiteral("Timed on the laptop"));
+        ASSERT_TRUE(laptop->saveTheData());
+        services().messages.clear();
+        services().messageDetails.clear();
+
+        on(kDesk);
+        desk->AutoSaveTimer_Action();
+        EXPECT_EQ(desk->Editfield1->text(), QStringLiteral("65.00"));
+        desk->notesFld->setPlainText(QStringLiteral("Noted on the desk"));
+        ASSERT_TRUE(desk->saveTheData());
+        EXPECT_EQ(listed(), QStringList{kSite});
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(d.sessions.size(), deleted ? 2 : 1);
+        EXPECT_EQ(d.notes, QStringLiteral("Noted on the desk"));
+        EXPECT_EQ(d.sessions.first().cells[col::Date], QStringLiteral("2026-12-10"));
+    }
+}
+
+// The desk bills "Design", 9:00 to 11:00, while the laptop splits it into
+// 9:00 to 10:00 and 10:00 to 11:00 (the End corrected, the rest added as a
+// session of its own). Whichever saves first, both pieces stay billed, told
+// as the split, never as an overcharge, and the next invoice charges
+// neither hour again.
+TEST_F(TwoComputersOneProject, ASessionBilledOnOneComputerAndSplitOnTheOtherKeepsBothPiecesBilled)
+{
+    for (const bool deskFirst : {true, false}) {
+        SCOPED_TRACE(deskFirst ? "the desk saves first" : "the laptop saves first");
+        startAgain(QTime(12, 0));
+        writeProject(QStringLiteral("60.00"), QStringLiteral("2026-12-12"), QStringLiteral("9:00 AM"), 2,
+                     QStringLiteral("Design"));
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        services().messageDetails.clear();
+        const auto deskWorks = [&] {
+            on(kDesk);
+            desk->listbox1->CellCheck(0, 0, true);
+            ASSERT_TRUE(desk->saveTheData());
+        };
+        const auto laptopWorks = [&] {
+            on(kLaptop);
+            typeInto(laptop, laptop->listbox1, 0, col::End, QStringLiteral("10:00 AM"));
+            laptop->SessionAddSession_Action();
+            ASSERT_EQ(laptop->listbox1->ListCount(), 2);
+            typeInto(laptop, laptop->listbox1, 1, col::Date, QStringLiteral("2026-12-12"));
+            typeInto(laptop, laptop->listbox1, 1, col::Start, QStringLiteral("10:00 AM"));
+            typeInto(laptop, laptop->listbox1, 1, col::End, QStringLiteral("11:00 AM"));
+            laptop->listbox1->Cell(1, col::Description, QStringLiteral("Design"));
+            ASSERT_TRUE(laptop->saveTheData());
+        };
+        inOrder(deskFirst, deskWorks, laptopWorks);
+        EXPECT_EQ(listed(), QStringList{kSite});
+        const projectfile::ProjectData d = read();
+        ASSERT_EQ(d.sessions.size(), 2);
+        for (const projectfile::Row& r : d.sessions) {
+            EXPECT_TRUE(r.checked) << r.cells.join(u'|').toStdString();
+            EXPECT_EQ(r.cells[col::Minutes], QStringLiteral("60"));
+        }
+        EXPECT_EQ(d.storedTotals.timeCharges, QStringLiteral("0.00"));
+        ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+        EXPECT_TRUE(services().messageDetails.first().contains(
+            QStringLiteral("the session of 2026-12-12 at 9:00 AM (Design): split %1 into 9:00 AM-10:00 AM and 10:00 "
+                           "AM-11:00 AM, both billed as charged %2 (2:00 at 60.00 (120.00))")
+                .arg(deskFirst ? "here" : "elsewhere", deskFirst ? "elsewhere" : "here")))
+            << services().messageDetails.first().toStdString();
+        EXPECT_FALSE(services().messageDetails.first().contains(QStringLiteral("now 1:00")));
+        on(kDesk);
+        desk->AutoSaveTimer_Action();
+        EXPECT_EQ(desk->listbox1->ListCount(), 2);
+        EXPECT_TRUE(desk->listbox1->CellCheck(0, 0) && desk->listbox1->CellCheck(1, 0));
+    }
+}
+
+// Two computers at random: the laptop corrects sessions' Starts, Ends and
+// dates, moves and splits sessions it sees unbilled, corrects expenses'
+// dates and amounts (one of two receipts alike among them) and adds
+// expenses; the desk ticks rows billed, sorts, and deletes a row by
+// mistake now and then and takes it back with Undo Delete; each saves or
+// looks at the file at random. Each row is known here by the key its
+// description begins with. In the end the folder holds one project, every
+// row once (in the file and in both windows) as the laptop last corrected
+// it, every billed mark the desk gave kept, the pieces of a row billed
+// whole before the split was seen billed too (never charged twice), and
+// nothing told but the billed rows whose charge changed, what Undo Delete
+// found standing and a row changed here that was removed there. More
+// rounds by hand: HOURVANE_WINDOW_ROUNDS=200.
+TEST_F(TwoComputersOneProject, RandomCorrectionsSplitsAndUndoOnTwoComputersKeepEveryRowAndBilledMarkOnce)
+{
+    const int asked = qEnvironmentVariableIntValue("HOURVANE_WINDOW_ROUNDS");
+    const int rounds = asked > 0 ? asked : 4;
+    Globals::gShowDelWarning = false;
+    namespace item = sessionMath::itemCol;
+    // The two receipts alike share the key "P"; every other row has one of
+    // its own.
+    const QString twins = QStringLiteral("P");
+    struct Expected {
+        bool session = false;
+        QString date, start, end, description, amount;
+        bool billed = false;
+        // The pieces split off from it that the desk's window showed as it
+        // ticked it: billed, it billed those apart.
+        QStringList piecesSeen;
+        QString pieceOf;    // the row a piece was split off from
+        bool split = false; // pieces were split off from it
+    };
+    const auto runRound = [&](unsigned seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+        startAgain(QTime(8, 0));
+        services().messageDetails.clear();
+        services().answers.clear();
+        QMap<QString, Expected> rows;
+        int twinsBilled = 0;
+        {
+            makeProject();
+            projectfile::ProjectData d = read();
+            const projectfile::Row hour = d.sessions.first();
+            d.sessions.clear();
+            for (int k = 1; k <= 4; ++k) {
+                Expected e;
+                e.session = true;
+                e.description = QStringLiteral("S%1").arg(k);
+                e.date = QStringLiteral("2026-12-%1").arg(k, 2, 10, QLatin1Char('0'));
+                e.start = QStringLiteral("9:00 AM");
+                e.end = QStringLiteral("11:00 AM");
+                e.amount = QStringLiteral("120.00");
+                projectfile::Row r = hour;
+                r.cells[col::Description] = e.description;
+                r.cells[col::Date] = e.date;
+                r.cells[col::End] = e.end;
+                r.cells[col::Minutes] = r.cells[col::Time] = QStringLiteral("120");
+                r.cells[col::Amount] = e.amount;
+                d.sessions << r;
+                rows.insert(e.description, e);
+            }
+            for (int k = 1; k <= 2; ++k) {
+                Expected e;
+                e.description = QStringLiteral("T%1").arg(k);
+                e.date = QStringLiteral("2026-12-0%1").arg(k);
+                e.amount = QStringLiteral("%1.50").arg(10 * k);
+                d.expenses << totals::makeExpenseRow(e.date, e.description, e.amount, QStringLiteral("0"));
+                rows.insert(e.description, e);
+            }
+            for (int k = 0; k < 2; ++k)
+                d.expenses << totals::makeExpenseRow(QStringLiteral("2026-12-05"), twins, QStringLiteral("5.00"),
+                                                     QStringLiteral("0"));
+            ASSERT_TRUE(platform::writeLines(pathOf(kSite), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        }
+        logWindow* desk = openOn(kDesk);
+        logWindow* laptop = openOn(kLaptop);
+        services().messages.clear();
+        services().messageDetails.clear();
+        const auto listOf = [](logWindow* w, bool session) { return session ? w->listbox1 : w->exBox; };
+        const auto keyOf = [](const QString& description) { return description.section(u' ', 0, 0); };
+        // The rows of a list whose key is this one.
+        const auto rowsOfKey = [&](const platform::ListBox* list, bool session, const QString& key) {
+            QList<int> out;
+            for (int row = 0; row < list->ListCount(); ++row)
+                if (keyOf(list->Cell(row, session ? int(col::Description) : int(item::Description))) == key)
+                    out << row;
+            return out;
+        };
+        const auto rowOfKey = [&](const platform::ListBox* list, bool session, const QString& key) {
+            const QList<int> found = rowsOfKey(list, session, key);
+            return found.isEmpty() ? -1 : found.first();
+        };
+        QString deleted;
+        int made = 0;
+        const auto pressOn = [&](logWindow* w) { ::pressOn(w, pick(0, 3)); };
+        const auto undo = [&] {
+            on(kDesk);
+            Expected& e = rows[deleted];
+            platform::ListBox* list = listOf(desk, e.session);
+            const qsizetype told = services().messages.size();
+            desk->EditUndo_Action();
+            EXPECT_EQ(rowsOfKey(list, e.session, deleted).size(), 1) << "the row deleted";
+            if (services().messages.mid(told).join(u'\n').contains(QStringLiteral("is in the project still")))
+                e.billed = list->CellCheck(rowOfKey(list, e.session, deleted), 0);
+            deleted.clear();
+            ASSERT_TRUE(desk->saveTheData());
+        };
+        const auto clock = [](int minutes) { return QTime(minutes / 60, minutes % 60).toString(QStringLiteral("h:mm AP")); };
+
+        for (int step = 0; step < 40; ++step) {
+            minutesPass(pick(0, 3));
+            if (pick(0, 1) == 0) {
+                on(kLaptop);
+                ++made;
+                const QStringList keys = rows.keys();
+                const QString key = pick(0, 5) == 0 ? twins : keys[pick(0, int(keys.size()) - 1)];
+                if (key == twins) { // one of the receipts alike corrected
+                    const QList<int> found = rowsOfKey(laptop->exBox, false, twins);
+                    ASSERT_EQ(found.size(), 2);
+                    typeInto(laptop, laptop->exBox, found[pick(0, 1)], item::Amount, QStringLiteral("%1.25").arg(made));
+                    pressOn(laptop);
+                    continue;
+                }
+                Expected& e = rows[key];
+                platform::ListBox* list = listOf(laptop, e.session);
+                const int row = rowOfKey(list, e.session, key);
+                if (row < 0)
+                    continue; // deleted on the desk, and the laptop took that in
+                const bool seenBilled = list->CellCheck(row, 0);
+                const int what = pick(0, 4);
+                if (e.session) {
+                    const int start = sessionMath::minuteOfDay(e.start), end = sessionMath::minuteOfDay(e.end);
+                    if (what == 0 && !seenBilled && end - start >= 60 && e.pieceOf.isEmpty() && !e.split
+                        && key != deleted) {
+                        // Split in two at the half hour nearest its middle,
+                        // as saved last (where a piece is told by the row it
+                        // was split off from).
+                        ASSERT_TRUE(laptop->saveTheData());
+                        if (list->CellCheck(rowOfKey(list, true, key), 0))
+                            continue; // the save took in the desk's billing
+                        const int middle = start + (end - start) / 60 * 30;
+                        Expected piece = e;
+                        piece.description = key + QStringLiteral(".1");
+                        piece.start = clock(middle);
+                        piece.pieceOf = key;
+                        e.split = true;
+                        e.end = clock(middle);
+                        typeInto(laptop, list, rowOfKey(list, true, key), col::End, e.end);
+                        laptop->SessionAddSession_Action();
+                        const int added = list->LastIndex();
+                        typeInto(laptop, list, added, col::Date, piece.date);
+                        typeInto(laptop, list, added, col::Start, piece.start);
+                        typeInto(laptop, list, added, col::End, piece.end);
+                        list->Cell(added, col::Description, piece.description);
+                        e.amount = list->Cell(rowOfKey(list, true, key), col::Amount);
+                        piece.amount = list->Cell(added, col::Amount);
+                        ASSERT_TRUE(laptop->saveTheData());
+                        rows.insert(piece.description, piece);
+                        continue;
+                    }
+                    if (what <= 1) { // its Start corrected
+                        e.start = clock(std::clamp(start + (pick(0, 1) ? 15 : -15), 0, end));
+                        typeInto(laptop, list, row, col::Start, e.start);
+                    } else if (what == 2) { // moved half an hour later
+                        if (end + 30 < 24 * 60) {
+                            e.end = clock(end + 30);
+                            e.start = clock(start + 30);
+                            typeInto(laptop, list, row, col::End, e.end);
+                            typeInto(laptop, list, row, col::Start, e.start);
+                        }
+                    } else if (what == 3) { // to another day
+                        e.date = QStringLiteral("2026-11-%1").arg(pick(1, 28), 2, 10, QLatin1Char('0'));
+                        typeInto(laptop, list, row, col::Date, e.date);
+                    } else {
+                        e.description = QStringLiteral("%1 v%2").arg(key).arg(made);
+                        list->Cell(row, col::Description, e.description);
+                    }
+                    e.amount = list->Cell(row, col::Amount);
+                } else if (what <= 1) {
+                    e.amount = QStringLiteral("%1.75").arg(made);
+                    typeInto(laptop, list, row, item::Amount, e.amount);
+                } else if (what == 2) {
+                    e.date = QStringLiteral("2026-11-%1").arg(pick(1, 28), 2, 10, QLatin1Char('0'));
+                    typeInto(laptop, list, row, item::Date, e.date);
+                } else if (what == 3) { // an expense added
+                    Expected added;
+                    added.date = QStringLiteral("2026-12-09");
+                    added.description = QStringLiteral("A%1").arg(made);
+                    added.amount = QStringLiteral("3.00");
+                    laptop->addExpense(added.date, added.description, added.amount, QStringLiteral("0"));
+                    rows.insert(added.description, added);
+                } else {
+                    e.description = QStringLiteral("%1 v%2").arg(key).arg(made);
+                    list->Cell(row, item::Description, e.description);
+                }
+                pressOn(laptop);
+                continue;
+            }
+            on(kDesk);
+            switch (pick(0, 4)) {
+            case 0:
+            case 1: { // a row ticked billed (never cleared)
+                const QStringList keys = rows.keys();
+                const QString key = pick(0, 5) == 0 ? twins : keys[pick(0, int(keys.size()) - 1)];
+                if (key == twins) {
+                    const QList<int> found = rowsOfKey(desk->exBox, false, twins);
+                    ASSERT_EQ(found.size(), 2);
+                    for (const int row : found)
+                        if (!desk->exBox->CellCheck(row, 0)) {
+                            desk->exBox->CellCheck(row, 0, true);
+                            ++twinsBilled;
+                            break;
+                        }
+                    break;
+                }
+                Expected& e = rows[key];
+                if (!e.pieceOf.isEmpty() || key.startsWith(u'A'))
+                    break; // only the rows the project began with
+                platform::ListBox* list = listOf(desk, e.session);
+                const int row = rowOfKey(list, e.session, key);
+                if (row < 0 || list->CellCheck(row, 0))
+                    break;
+                list->CellCheck(row, 0, true);
+                e.billed = true;
+                for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                    if (it->pieceOf == key && rowOfKey(desk->listbox1, true, it.key()) >= 0)
+                        e.piecesSeen << it.key();
+                break;
+            }
+            case 2: // sorted
+                desk->listbox1->PressHeader(pick(0, 1) == 0 ? col::Description : col::Date);
+                desk->exBox->PressHeader(pick(0, 1) == 0 ? int(item::Amount) : int(item::Date));
+                break;
+            case 3: { // a row deleted by mistake, or taken back
+                if (!deleted.isEmpty()) {
+                    undo();
+                    break;
+                }
+                const QStringList keys = rows.keys();
+                const QString key = keys[pick(0, int(keys.size()) - 1)];
+                platform::ListBox* list = listOf(desk, rows[key].session);
+                const int row = rowOfKey(list, rows[key].session, key);
+                // A row split, or split off, stays (its billing is what
+                // is looked at there).
+                if (row < 0 || rows[key].split || !rows[key].pieceOf.isEmpty())
+                    break;
+                desk->PagePanel1->setValue(rows[key].session ? projectform::SessionsPage : projectform::ExpensesPage);
+                list->ListIndex(row);
+                desk->deleteSelectedRows();
+                ASSERT_LT(rowOfKey(list, rows[key].session, key), 0);
+                deleted = key;
+                break;
+            }
+            default:
+                pressOn(desk);
+                break;
+            }
+        }
+        if (!deleted.isEmpty())
+            undo();
+        bothSaveAndLookTwice(desk, laptop);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_EQ(listed(), QStringList{kSite}) << services().messages.join(u'\n').toStdString() << "\n"
+                                                << services().messageDetails.join(u'\n').toStdString();
+        EXPECT_TRUE(services().trashed.isEmpty());
+        const projectfile::ProjectData d = read();
+        QSet<QString> seen;
+        QStringList twinAmounts;
+        int twinsBilledThere = 0;
+        for (const bool session : {true, false})
+            for (const projectfile::Row& r : session ? d.sessions : d.expenses) {
+                const QString description = r.cells[session ? int(col::Description) : int(item::Description)];
+                const QString key = keyOf(description);
+                SCOPED_TRACE(r.cells.join(u'|').toStdString());
+                if (key == twins) {
+                    twinAmounts << r.cells[item::Amount];
+                    twinsBilledThere += r.checked;
+                    continue;
+                }
+                ASSERT_TRUE(rows.contains(key)) << "a row of no key known";
+                EXPECT_FALSE(seen.contains(key)) << "in the file twice";
+                seen.insert(key);
+                const Expected& e = rows[key];
+                EXPECT_EQ(r.cells[session ? int(col::Date) : int(item::Date)], e.date);
+                EXPECT_EQ(description, e.description);
+                EXPECT_EQ(r.cells[session ? int(col::Amount) : int(item::Amount)], e.amount);
+                if (session) {
+                    EXPECT_EQ(r.cells[col::Start], e.start);
+                    EXPECT_EQ(r.cells[col::End], e.end);
+                }
+                if (e.pieceOf.isEmpty()) {
+                    EXPECT_EQ(r.checked, e.billed);
+                } else {
+                    // A piece of a row billed whole, the split unseen, is
+                    // billed: never charged twice.
+                    const Expected& whole = rows[e.pieceOf];
+                    EXPECT_EQ(r.checked, whole.billed && !whole.piecesSeen.contains(key));
+                }
+                for (logWindow* w : {desk, laptop}) {
+                    const QList<int> there = rowsOfKey(listOf(w, session), session, key);
+                    ASSERT_EQ(there.size(), 1);
+                    EXPECT_EQ(listOf(w, session)->CellCheck(there.first(), 0), r.checked);
+                }
+            }
+        EXPECT_EQ(seen.size(), rows.size());
+        // The receipts alike: both there, with the amounts the laptop gave
+        // them, billed as often as the desk ticked them.
+        twinAmounts.sort();
+        QStringList shown;
+        for (const int row : rowsOfKey(laptop->exBox, false, twins))
+            shown << laptop->exBox->Cell(row, item::Amount);
+        shown.sort();
+        EXPECT_EQ(twinAmounts, shown);
+        EXPECT_EQ(twinAmounts.size(), 2);
+        EXPECT_EQ(twinsBilledThere, twinsBilled);
+        for (const QString& m : std::as_const(services().messages))
+            EXPECT_TRUE(m.contains(QLatin1String("billed on one computer were changed on the other"))
+                        || m.contains(QLatin1String("was changed here and on another computer"))
+                        || m.contains(QLatin1String("is in the project still")))
+                << m.toStdString();
+    };
+    // HOURVANE_WINDOW_FIRST starts at a round of a failure told.
+    for (int round = qEnvironmentVariableIntValue("HOURVANE_WINDOW_FIRST"); round < rounds; ++round) {
+        runRound(13700u + unsigned(round));
+        if (::testing::Test::HasFailure())
+            break;
+    }
 }

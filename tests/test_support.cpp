@@ -7,6 +7,7 @@
 #include "manager/StatusRewrite.h"
 #include "platform/Files.h"
 #include "platform/Printing.h"
+#include "platform/Text.h"
 #include "platform/Windows.h"
 #include "preferences/FolderSync.h"
 #include "projectwindow/logWindow.h"
@@ -298,6 +299,33 @@ QStringList leftRunningNotices(const QStringList& projects)
         told << QStringLiteral("A session of \"%1\" was still running when Hourvane ended.").arg(name);
     told.sort();
     return told;
+}
+
+QString withoutRowIdentity(const QString& line)
+{
+    // An id (and a split-from id after it) ends the line as fields of 16
+    // lower-case hex digits; a running line keeps its mark, computer and
+    // run, with nothing after the mark where both are empty.
+    QString out = line;
+    const QString sep = QStringLiteral("#@#");
+    for (int i = 0; i < 2; ++i) {
+        const qsizetype at = out.lastIndexOf(sep);
+        if (at < 0 || platform::readHex64(QStringView(out).mid(at + sep.size())) == 0)
+            break;
+        out.truncate(at);
+    }
+    if (out != line && out.endsWith(QStringLiteral("#@#running#@##@#")))
+        out.chop(6);
+    return out;
+}
+
+QStringList withoutRowIdentities(const QStringList& lines)
+{
+    QStringList out;
+    out.reserve(lines.size());
+    for (const QString& l : lines)
+        out << withoutRowIdentity(l);
+    return out;
 }
 
 } // namespace testsupport

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -95,6 +96,26 @@ QString notesFieldText(const QString& notes)
 }
 
 QString totalText(double value) { return platform::format(value, totals::kNegativeTotalPattern); }
+
+// Rows moved into a project keep who they are: each its identity, as its
+// own (one worked out from a line without it is written from now on),
+// unless a row the project holds already has it, when it is given one of
+// its own.
+QList<Row> movedIn(QList<Row> rows, const QList<Row>& into)
+{
+    QSet<quint64> held;
+    for (const Row& r : into)
+        held.insert(r.id);
+    for (Row& r : rows) {
+        if (r.id == 0 || held.contains(r.id)) {
+            r.id = platform::newIdentity();
+            r.splitFrom = 0;
+        }
+        r.idDerived = false;
+        held.insert(r.id);
+    }
+    return rows;
+}
 
 // The decimals of a number as its shortest decimal form writes it (1.004
 // has 3, 12 none).
@@ -227,10 +248,10 @@ ProjectData mergeProjects(const ProjectData& target, const QList<ProjectData>& s
     const QString currency = totals::currencyText(target.currency, options.currencyChar);
     bool travels = false;
     for (const ProjectData& source : sources) {
-        out.sessions += projectfile::sessionsWithRates(source);
-        out.expenses += source.expenses;
-        out.flatRates += source.flatRates;
-        out.payments += source.payments;
+        out.sessions += movedIn(projectfile::sessionsWithRates(source), out.sessions);
+        out.expenses += movedIn(source.expenses, out.expenses);
+        out.flatRates += movedIn(source.flatRates, out.flatRates);
+        out.payments += movedIn(source.payments, out.payments);
         out.notes = projectfile::appendImportedNotes(out.notes, source.notes);
         if (!source.invoiceNumber.trimmed().isEmpty())
             out.invoiceNumber = source.invoiceNumber;

@@ -455,23 +455,51 @@ std::vector<ListBoxRow> rowsOfTexts(QList<QStringList>&& rows)
 
 } // namespace
 
-void ListBox::AddRows(QList<QStringList>&& rows)
+void ListBox::AddRows(QList<QStringList>&& rows, const QList<Identity>& identities)
 {
     if (!expanding_.empty()) {
-        for (const QStringList& texts : std::as_const(rows))
-            AddRow(texts);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            AddRow(rows.at(i));
+            if (i < identities.size())
+                RowIdentity(lastIndex_, identities.at(i));
+        }
         return;
     }
     if (rows.isEmpty())
         return;
-    model_->appendRows(rowsOfTexts(std::move(rows)));
+    std::vector<ListBoxRow> block = rowsOfTexts(std::move(rows));
+    for (qsizetype i = 0; i < qsizetype(block.size()) && i < identities.size(); ++i) {
+        block[size_t(i)].id = identities.at(i).id;
+        block[size_t(i)].from = identities.at(i).from;
+    }
+    model_->appendRows(std::move(block));
     lastIndex_ = ListCount() - 1;
 }
 
-void ListBox::ReplaceRows(QList<QStringList>&& rows, const QList<qsizetype>& from)
+ListBox::Identity ListBox::RowIdentity(int row) const
+{
+    checkRow(row);
+    const ListBoxRow& r = model_->rows[row];
+    return {r.id, r.from};
+}
+
+void ListBox::RowIdentity(int row, const Identity& identity)
+{
+    checkRow(row);
+    ListBoxRow& r = model_->rows[row];
+    r.id = identity.id;
+    r.from = identity.from;
+}
+
+void ListBox::ReplaceRows(QList<QStringList>&& rows, const QList<qsizetype>& from,
+                          const QList<Identity>& identities)
 {
     const int before = ListCount();
     std::vector<ListBoxRow> block = rowsOfTexts(std::move(rows));
+    for (qsizetype i = 0; i < qsizetype(block.size()) && i < identities.size(); ++i) {
+        block[size_t(i)].id = identities.at(i).id;
+        block[size_t(i)].from = identities.at(i).from;
+    }
     // Where each old row goes, -1 where it goes away.
     std::vector<int> newPlace(before, -1);
     for (qsizetype i = 0; i < qsizetype(block.size()) && i < from.size(); ++i) {

@@ -125,10 +125,23 @@ public:
     // While ExpandRow runs, the new row goes beneath the expanding row.
     void AddRow(const QString& text = QString());
     void AddRow(const QStringList& texts);
+    // A row's identity: a number the list never reads or changes (0: none),
+    // and the identity of the row it was made from (0: none). It goes with
+    // the row wherever the row goes (a sort, a drag, a refill that takes the
+    // row over, a copy put back), so that a window knows a row as itself
+    // whatever its texts become. A row added has none until it is given one.
+    struct Identity {
+        quint64 id = 0;
+        quint64 from = 0;
+        friend bool operator==(const Identity&, const Identity&) = default;
+    };
+    Identity RowIdentity(int row) const;
+    void RowIdentity(int row, const Identity& identity);
+
     // Appends many rows at once, each as AddRow(texts) would: the view hears
-    // of them in one block.
+    // of them in one block. With identities, row i takes identities[i].
     void AddRows(const QList<QStringList>& rows);
-    void AddRows(QList<QStringList>&& rows); // the texts are taken over
+    void AddRows(QList<QStringList>&& rows, const QList<Identity>& identities = {}); // the texts are taken over
     // Puts rows in place of every row of the list, for a refill that knows
     // where each of its rows comes from: the new row i is the old row
     // from[i], or a row new to the list where from[i] is -1 (or out of
@@ -138,15 +151,19 @@ public:
     // follows it to its new place), so that a command holding rows across a
     // refill still finds them, and never another row; the old rows not
     // taken over go, with their indexes. Check boxes are off, as AddRows
-    // makes them. An edit under way ends without events (TakeUpEdit opens
-    // it again); Change is raised once when rows were or are selected.
-    void ReplaceRows(QList<QStringList>&& rows, const QList<qsizetype>& from);
+    // makes them. Row i has identities[i] (none where that is missing),
+    // whichever row it takes over. An edit under way ends without events
+    // (TakeUpEdit opens it again); Change is raised once when rows were or
+    // are selected.
+    void ReplaceRows(QList<QStringList>&& rows, const QList<qsizetype>& from,
+                     const QList<Identity>& identities = {});
     // Appends an expandable folder row, collapsed.
     void AddFolder(const QString& text);
     // Inserts a row before row (row == ListCount appends).
     void InsertRow(int row, const QString& text = QString(), int depth = 0);
-    // A row whole, as it stands: its texts, check boxes, tags and picture,
-    // to be put back as it was once it is removed (Undo of a deletion).
+    // A row whole, as it stands: its texts, check boxes, tags, picture and
+    // identity, to be put back as it was once it is removed (Undo of a
+    // deletion).
     // Nothing follows the copy: an index held on the row goes with the row.
     class RowCopy {
     public:

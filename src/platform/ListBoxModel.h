@@ -35,6 +35,10 @@ struct ListBoxRowExtras {
 struct ListBoxRow {
     std::vector<ListBoxCell> cells; // grows on demand; missing cells are empty
     std::unique_ptr<ListBoxRowExtras> extras;
+    // Its identity (ListBox::RowIdentity): every row of a window's list has
+    // one, so it is kept inline.
+    quint64 id = 0;
+    quint64 from = 0;
     int depth = 0;
     bool folder = false;
     bool expanded = false;
@@ -44,8 +48,8 @@ struct ListBoxRow {
     ListBoxRow& operator=(ListBoxRow&&) noexcept = default;
     ListBoxRow(const ListBoxRow& other)
         : cells(other.cells),
-          extras(other.extras ? std::make_unique<ListBoxRowExtras>(*other.extras) : nullptr),
-          depth(other.depth), folder(other.folder), expanded(other.expanded)
+          extras(other.extras ? std::make_unique<ListBoxRowExtras>(*other.extras) : nullptr), id(other.id),
+          from(other.from), depth(other.depth), folder(other.folder), expanded(other.expanded)
     {
     }
     ListBoxRow& operator=(const ListBoxRow& other)

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -61,6 +62,14 @@ qint64 Services::monotonicMs() const
 {
     const qint64 monotonic = clockMs(CLOCK_MONOTONIC);
     return monotonic >= 0 ? monotonic : uptimeMs();
+}
+
+quint64 newIdentity()
+{
+    quint64 id = 0;
+    while (id == 0)
+        id = QRandomGenerator::system()->generate64();
+    return id;
 }
 
 QString processRunId(qint64 pid)

@@ -75,6 +75,11 @@ DetailShown detailShown(const QString& detail);
 // the same moment after the start; "" when the process is not there.
 QString processRunId(qint64 pid);
 
+// A new identity: a random 64-bit number other than 0 from the system's
+// random source, so that no other computer or run is given it, for a row
+// that must be known as itself wherever its file goes.
+quint64 newIdentity();
+
 // A termination signal (a logout, a shutdown) ends the application with no
 // one there to answer: from then on nothing waits on the user. Callers
 // whose question has an answer that leaves things as they stand on disk

@@ -423,3 +423,64 @@ QString decodeLineBreaks(const QString& text, const QString& separator)
 }
 
 } // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The finalizer of splitmix64: every bit of the input reaches every bit of
+// the output.
+quint64 mixBits(quint64 x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+} // namespace
+
+quint64 stableHash(QStringView text, quint64 salt)
+{
+    // FNV-1a over the UTF-16 code units, then mixed with the salt.
+    quint64 h = 0xcbf29ce484222325ULL;
+    for (const QChar c : text) {
+        h ^= c.unicode();
+        h *= 0x100000001b3ULL;
+    }
+    const quint64 out = mixBits(h ^ mixBits(salt + 0x9e3779b97f4a7c15ULL));
+    return out == 0 ? 1 : out;
+}
+
+QString hex64(quint64 value)
+{
+    static const char digits[] = "0123456789abcdef";
+    QString out(16, Qt::Uninitialized);
+    QChar* at = out.data() + 16;
+    for (int i = 0; i < 16; ++i, value >>= 4)
+        *--at = QLatin1Char(digits[value & 0xf]);
+    return out;
+}
+
+quint64 readHex64(QStringView text)
+{
+    if (text.size() != 16)
+        return 0;
+    quint64 value = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        int digit;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        else
+            return 0;
+        value = (value << 4) | quint64(digit);
+    }
+    return value;
+}
+
+} // namespace platform

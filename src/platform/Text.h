@@ -67,4 +67,16 @@ qint64 intVal(const QString& text);
 std::optional<qint64> wholeInRange(double value, qint64 min, qint64 max);
 std::optional<qint64> wholeInRange(const QString& text, qint64 min, qint64 max);
 
+// A 64-bit hash of a text that is the same on every computer and in every
+// run (unlike qHash, which each run seeds anew), mixed with a salt: two
+// readers of the same file work out the same number for the same text.
+// Never 0.
+quint64 stableHash(QStringView text, quint64 salt = 0);
+
+// 64-bit numbers written as a file keeps them: 16 lower-case hex digits
+// ("00000000000004d2"), and read back only from exactly that form (0 for
+// any other text, or for 16 zeros).
+QString hex64(quint64 value);
+quint64 readHex64(QStringView text);
+
 } // namespace platform

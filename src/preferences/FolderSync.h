@@ -232,11 +232,12 @@ struct MergedProject {
     bool operator==(const MergedProject&) const = default;
 };
 
-// A project changed in both folders that could not be merged: what both
-// did that the merge cannot settle (a row retyped past knowing on both).
+// A project changed in both folders that could not be merged, and why:
+// there is no version to merge from (none kept of the last run, one side
+// not whole, one side holding that very version put back).
 struct Unmerged {
     QString path;
-    QStringList conflicts;
+    QString why;
     bool operator==(const Unmerged&) const = default;
 };
 

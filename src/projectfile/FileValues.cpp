@@ -159,6 +159,15 @@ LineFields::LineFields(QStringView line) : line_(line)
     }
 }
 
+QStringView LineFields::view(int n) const
+{
+    if (n < 1 || n > starts_.size())
+        return QStringView();
+    const qsizetype start = starts_.at(n - 1);
+    const qsizetype end = n < starts_.size() ? starts_.at(n) - kFieldSeparator.size() : line_.size();
+    return line_.mid(start, end - start);
+}
+
 QString LineFields::stored(int n) const
 {
     if (n < 1 || n > starts_.size())

@@ -69,6 +69,10 @@ public:
     explicit LineFields(QStringView line);
     // Field n (from 1) as stored; "" past the end.
     QString stored(int n) const;
+    // The same, as a view of the line.
+    QStringView view(int n) const;
+    // How many fields the line has.
+    int count() const { return int(starts_.size()); }
 
 private:
     QStringView line_;

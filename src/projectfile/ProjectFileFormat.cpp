@@ -12,8 +12,10 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 
@@ -77,6 +79,26 @@ QString joinFields(std::initializer_list<QString> fields)
         first = false;
     }
     return out;
+}
+
+// A row's identity as a line ends in it: its id and, for a piece split off
+// from a row, that row's; nothing for a row without an id of its own.
+bool writesIdentity(const Row& row) { return row.id != 0 && !row.idDerived; }
+QString identityFields(const Row& row)
+{
+    if (!writesIdentity(row))
+        return QString();
+    QString out = kFieldSeparator + platform::hex64(row.id);
+    if (row.splitFrom != 0)
+        out += kFieldSeparator + platform::hex64(row.splitFrom);
+    return out;
+}
+
+// The identity a line ends in at that field, where it holds one.
+void readIdentity(Row& row, const LineFields& l, int field)
+{
+    row.id = platform::readHex64(l.view(field));
+    row.splitFrom = row.id != 0 ? platform::readHex64(l.view(field + 1)) : 0;
 }
 
 QString dateLine(const QDate& date, const QString& placeholder)
@@ -182,9 +204,43 @@ struct Memo {
     }
 };
 
+// The identities of the rows read: a row whose line ends in none is given
+// its line's hash for now, and the ids of those rows are worked out once
+// their list is read (deriveRowIds), which only a list that holds such a
+// row pays for.
+struct Identities {
+    bool derived[4] = {false, false, false, false};
+
+    Row read(Row&& row, QStringView line, int list)
+    {
+        if (row.id == 0) {
+            row.id = platform::stableHash(line);
+            row.idDerived = true;
+            derived[list] = true;
+        }
+        return std::move(row);
+    }
+    // A row another version read from this very line: one whose id was
+    // worked out there is worked out here again, in this list.
+    Row taken(Row row, QStringView line, int list)
+    {
+        if (row.idDerived) {
+            row.id = platform::stableHash(line);
+            derived[list] = true;
+        }
+        return row;
+    }
+    void derive(QList<Row>& rows, int list)
+    {
+        if (derived[list])
+            deriveRowIds(rows);
+    }
+};
+
 ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Memo memo = {})
 {
     ProjectData d;
+    Identities ids;
     const QDate today = options.today.isValid() ? options.today : platform::today();
     FooterTally tally;
     in.countInto(&tally);
@@ -217,15 +273,15 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Mem
             if (i >= 0) {
                 if (const RunningSession* r = runningAt(memo.use->rows, i))
                     d.running.append({d.sessions.size(), r->mark});
-                d.sessions.append(memo.use->rows.sessions.at(i));
+                d.sessions.append(ids.taken(memo.use->rows.sessions.at(i), l, 0));
                 continue;
             }
             if ((i = memo.find(0, memo.use->expenses, l)) >= 0) {
-                d.expenses.append(memo.use->rows.expenses.at(i));
+                d.expenses.append(ids.taken(memo.use->rows.expenses.at(i), l, 1));
                 continue;
             }
             if ((i = memo.find(1, memo.use->flatRates, l)) >= 0) {
-                d.flatRates.append(memo.use->rows.flatRates.at(i));
+                d.flatRates.append(ids.taken(memo.use->rows.flatRates.at(i), l, 2));
                 continue;
             }
         }
@@ -233,22 +289,31 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Mem
         case RowKind::Session: {
             if (memo.fill)
                 memo.fill->sessions.append(l);
-            // One split of the line serves the row and the running mark.
+            // One split of the line serves the row, the running mark and
+            // the identity after it.
             const LineFields fields(l);
-            if (fields.stored(kRunningField) == kRunningMark)
+            const bool running = fields.view(kRunningField) == kRunningMark;
+            if (running)
                 d.running.append(
                     {d.sessions.size(), {fieldOf(fields, kRunningField + 1), fieldOf(fields, kRunningField + 2)}});
-            d.sessions.append(sessionRowOf(fields, projectRate));
+            Row row = sessionRowOf(fields, projectRate);
+            readIdentity(row, fields, running ? rowIdentity::kRunningSessionField : rowIdentity::kSessionField);
+            d.sessions.append(ids.read(std::move(row), l, 0));
             break;
         }
         case RowKind::Expense:
-            d.expenses.append(memo.read(&RowMemo::expenses, l, [](QStringView v) { return parseExpenseLine(v); }));
+            d.expenses.append(
+                ids.read(memo.read(&RowMemo::expenses, l, [](QStringView v) { return parseExpenseLine(v); }), l, 1));
             break;
         case RowKind::FlatRate:
-            d.flatRates.append(memo.read(&RowMemo::flatRates, l, [](QStringView v) { return parseFlatRateLine(v); }));
+            d.flatRates.append(
+                ids.read(memo.read(&RowMemo::flatRates, l, [](QStringView v) { return parseFlatRateLine(v); }), l, 2));
             break;
         }
     } while (!in.atEnd());
+    ids.derive(d.sessions, 0);
+    ids.derive(d.expenses, 1);
+    ids.derive(d.flatRates, 2);
 
     // Footer: each line by the footer's one rule (footerValue), but the
     // free texts whose line breaks are stored as markers.
@@ -317,10 +382,12 @@ ProjectData readFrom(Source& in, const ReadOptions& options, ReadInfo* info, Mem
         if (!isPaymentLine(current))
             break;
         if (const qsizetype i = memo.use ? memo.find(3, memo.use->payments, current) : -1; i >= 0)
-            d.payments.append(memo.use->rows.payments.at(i));
+            d.payments.append(ids.taken(memo.use->rows.payments.at(i), current, 3));
         else
-            d.payments.append(memo.read(&RowMemo::payments, current, [](QStringView v) { return parsePaymentLine(v); }));
+            d.payments.append(ids.read(
+                memo.read(&RowMemo::payments, current, [](QStringView v) { return parsePaymentLine(v); }), current, 3));
     }
+    ids.derive(d.payments, 3);
 
     // Closing lines
     const std::optional<qint64> left = pixels(current.toString(), 1);
@@ -381,17 +448,20 @@ QString formatSessionLine(const Row& row, const QString& projectRate, bool runni
                        field(cellOf(row, sessionCol::Amount)),
                        field(cellOf(row, sessionCol::Category))});
     if (!running)
-        return line;
-    if (mark.host.isEmpty() && mark.run.isEmpty())
+        return line + identityFields(row);
+    // With an identity, the mark's computer and run are written even where
+    // they are empty, so that the identity stands in its field.
+    if (mark.host.isEmpty() && mark.run.isEmpty() && !writesIdentity(row))
         return line + kFieldSeparator + kRunningMark;
-    return joinFields({line, kRunningMark, field(mark.host), field(mark.run)});
+    return joinFields({line, kRunningMark, field(mark.host), field(mark.run)}) + identityFields(row);
 }
 
 QString formatExpenseLine(const Row& row)
 {
     return joinFields({kExpenseTag, field(cellOf(row, itemCol::Description)),
                        field(cellOf(row, itemCol::Amount)), field(cellOf(row, itemCol::TaxPercent)),
-                       field(cellOf(row, itemCol::Date)), billed(row.checked)});
+                       field(cellOf(row, itemCol::Date)), billed(row.checked)})
+           + identityFields(row);
 }
 
 QString formatFlatRateLine(const Row& row)
@@ -399,14 +469,16 @@ QString formatFlatRateLine(const Row& row)
     return joinFields({kFlatRateTag, field(cellOf(row, itemCol::Date)),
                        field(cellOf(row, itemCol::Description)), field(cellOf(row, itemCol::Amount)),
                        billedWord(cellOf(row, itemCol::Billed)),
-                       field(cellOf(row, itemCol::TaxPercent))});
+                       field(cellOf(row, itemCol::TaxPercent))})
+           + identityFields(row);
 }
 
 QString formatPaymentLine(const Row& row)
 {
     return joinFields({kPaymentTag, field(cellOf(row, itemCol::Date)),
                        field(cellOf(row, itemCol::Description)), field(cellOf(row, itemCol::Amount)),
-                       billed(row.checked)});
+                       billed(row.checked)})
+           + identityFields(row);
 }
 
 QString formatTotalLine(const QString& label, const QString& amount)
@@ -427,7 +499,12 @@ RowKind rowKind(QStringView l)
 
 Row parseSessionLine(QStringView line, const QString& projectRate)
 {
-    return sessionRowOf(LineFields(line), projectRate);
+    const LineFields fields(line);
+    Row row = sessionRowOf(fields, projectRate);
+    readIdentity(row, fields,
+                 fields.view(kRunningField) == kRunningMark ? rowIdentity::kRunningSessionField
+                                                            : rowIdentity::kSessionField);
+    return row;
 }
 
 bool isRunningSessionLine(QStringView line)
@@ -551,6 +628,7 @@ Row parseExpenseLine(QStringView line)
     totals::recalcExpenseRow(r, QString());
     r.cells[itemCol::Billed] = billedWord(fieldOf(l, 6));
     r.checked = isBilled(r.cells[itemCol::Billed]);
+    readIdentity(r, l, rowIdentity::kItemField);
     return r;
 }
 
@@ -577,6 +655,7 @@ Row parseFlatRateLine(QStringView line)
     Row r = datedAmountRow(l, kFlatRateColumns);
     r.cells[itemCol::TaxPercent] = fieldOf(l, 6);
     totals::recalcFlatRateRow(r, QString());
+    readIdentity(r, l, rowIdentity::kItemField);
     return r;
 }
 
@@ -586,7 +665,67 @@ bool isPaymentLine(QStringView line)
     return line.first(end < 0 ? line.size() : end).compare(kPaymentTag, Qt::CaseInsensitive) == 0;
 }
 
-Row parsePaymentLine(QStringView line) { return datedAmountRow(LineFields(line), kPaymentColumns); }
+Row parsePaymentLine(QStringView line)
+{
+    const LineFields l(line);
+    Row r = datedAmountRow(l, kPaymentColumns);
+    readIdentity(r, l, rowIdentity::kPaymentField);
+    return r;
+}
+
+// ---- Row identity -----------------------------------------------------
+
+void deriveRowIds(QList<Row>& rows)
+{
+    // The ids the list's rows hold of their own, which no derived one may
+    // take; then each derived row's: its line's hash, mixed with how many
+    // lines alike stand above it.
+    QSet<quint64> taken;
+    for (const Row& r : std::as_const(rows))
+        if (!r.idDerived && r.id != 0)
+            taken.insert(r.id);
+    QHash<quint64, quint64> above;
+    for (Row& r : rows) {
+        if (!r.idDerived)
+            continue;
+        const quint64 k = above[r.id]++;
+        quint64 id = k == 0 ? r.id : platform::stableHash(QStringView(), r.id + k);
+        while (taken.contains(id))
+            id = platform::stableHash(QStringView(), id);
+        taken.insert(id);
+        r.id = id;
+    }
+}
+
+GivenIds giveRowIds(ProjectData& data)
+{
+    GivenIds given;
+    const auto give = [](QList<Row>& rows, QList<qsizetype>& at) {
+        QSet<quint64> held;
+        held.reserve(rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            Row& r = rows[i];
+            if (r.id != 0 && !held.contains(r.id)) {
+                held.insert(r.id);
+                r.idDerived = false;
+                continue;
+            }
+            // A second row holding an earlier one's id is a row of its own.
+            do
+                r.id = platform::newIdentity();
+            while (held.contains(r.id));
+            held.insert(r.id);
+            r.splitFrom = 0;
+            r.idDerived = false;
+            at << i;
+        }
+    };
+    give(data.sessions, given.sessions);
+    give(data.expenses, given.expenses);
+    give(data.flatRates, given.flatRates);
+    give(data.payments, given.payments);
+    return given;
+}
 
 std::pair<QString, QString> parseTotalLine(const QString& l)
 {
@@ -792,7 +931,8 @@ struct Rewrite {
         const qsizetype end = std::min(std::min(rows.size(), lines.size()), at[list] + Memo::kLookAhead);
         for (qsizetype i = at[list]; i < end; ++i) {
             const Row& held = rows.at(i);
-            if (held.checked != row.checked || held.cells != row.cells)
+            if (held.checked != row.checked || held.cells != row.cells || held.id != row.id
+                || held.splitFrom != row.splitFrom || held.idDerived != row.idDerived)
                 continue;
             if (list == 2) {
                 const RunningSession* was = runningAt(memo->rows, i);

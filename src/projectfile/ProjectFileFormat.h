@@ -18,6 +18,16 @@
 // Values are stored as FileValues.h describes (plain unless a separator or
 // an uncovered line break forces the escaped form).
 //
+// Every row line ends in the row's identity (RowIdentity below), after
+// every field a reader of the file reads: the 12th field of a session's
+// line (the 15th of a session being timed, after its mark, its computer
+// and its run, written even where those are empty), the 7th of an expense
+// and a flat-rate line, the 6th of a payment. It is 16 lower-case hex
+// digits, and on a piece split off from a row, the split row's the same way
+// in the next field. A reader that reads the fields it always read reads
+// such a line as one without them; a field that is not of that form there
+// (another program's line) is no identity.
+//
 // What the project window does with these (the file code never touches a
 // window):
 //
@@ -131,6 +141,11 @@ struct ReadInfo {
 // without a rate charges nothing either way).
 QString formatSessionLine(const Row& row, const QString& projectRate, bool running = false,
                           const RunningMark& mark = {});
+// Each line ends in the row's identity: its id and, for a piece split off
+// from a row, that row's id. A row without an id of its own (none yet, or
+// one worked out from a line without it: Row::idDerived) is written with
+// none, as the line it was read from holds none.
+
 QString formatExpenseLine(const Row& row);
 QString formatFlatRateLine(const Row& row);
 QString formatPaymentLine(const Row& row);
@@ -149,6 +164,9 @@ RowKind rowKind(QStringView line);
 // row takes that rate (the header's rate as stored).
 // (Each reads a line the caller keeps; the QString forms are for callers
 // that hold one.)
+// A line's own identity, where it ends in one, is the row's (its id and
+// splitFrom); a line without one gives a row with none (id 0): the file's
+// reader then works it out from the line (RowIdentity).
 Row parseSessionLine(QStringView line, const QString& projectRate);
 inline Row parseSessionLine(const QString& line, const QString& projectRate)
 {
@@ -319,6 +337,38 @@ bool endsInsideFooter(const QStringList& lines, bool lastLineCut);
 // The length of the footer of such lines when it is an older layout's
 // (FooterTally::olderLines); 0 for every other file.
 int olderFooterLines(const QStringList& lines, bool lastLineCut);
+
+// ---- Row identity -----------------------------------------------------
+
+// Where a row's identity stands in its line: after every field a reader
+// reads, so that a file with identities reads as one without them to every
+// reader that reads the fields it always read.
+namespace rowIdentity {
+inline constexpr int kSessionField = 12;        // a session's line
+inline constexpr int kRunningSessionField = 15; // a session being timed: after its mark, computer and run
+inline constexpr int kItemField = 7;            // an expense's and a flat-rate item's line
+inline constexpr int kPaymentField = 6;         // a payment's line
+} // namespace rowIdentity
+
+// The rows of a list read from lines without an identity (a file an older
+// release wrote, or another program) are given one worked out from the
+// line and how many lines alike stand above it in the list, so that every
+// computer reading that file, and the version a synchronised pair keeps of
+// it, give each such row the same id (Row::idDerived). One that would be an
+// id another row of the list holds is worked out again, until none does.
+// A derived row comes in holding the hash of its line as its id
+// (platform::stableHash); the other rows are left as they are.
+void deriveRowIds(QList<Row>& rows);
+
+// Every row of the lists given an id of its own where it has none yet, or
+// one that an earlier row of its list holds too (a new one:
+// platform::newIdentity); a derived id becomes the row's own. Gives the
+// places of the rows given one, list by list.
+struct GivenIds {
+    QList<qsizetype> sessions, expenses, flatRates, payments;
+    bool any() const { return !sessions.isEmpty() || !expenses.isEmpty() || !flatRates.isEmpty() || !payments.isEmpty(); }
+};
+GivenIds giveRowIds(ProjectData& data);
 
 // ---- Totals -------------------------------------------------------------
 

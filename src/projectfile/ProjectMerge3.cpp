@@ -2,6 +2,7 @@
 
 #include "platform/Amount.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/Totals.h"
 
 #include <QHash>
 #include <QSet>
@@ -218,6 +219,10 @@ struct ListSide {
     std::vector<int> ids;
     std::vector<int> keys;
     std::vector<const RunningMark*> marks;
+    // Whether a row of the side holds an identity its line gave (not one
+    // worked out from a line without it): a side whose writer wrote none (an
+    // older release wrote the file over a newer one) tells nothing by them.
+    bool knowsIds = false;
 
     Cells cellsOf(qsizetype i) const { return Cells{&rows->at(i), projectRate, columns, withCheck}; }
 };
@@ -234,6 +239,14 @@ struct SideMatch {
     // the other removed): where the other side's work meets them, which
     // row is which cannot be told.
     std::vector<bool> unsure;
+    // Base rows known on this side by their identity: the side holds the
+    // row of that id (whatever it changed in it), or holds none and knows
+    // identities, so that it removed it (a row retyped keeps its id).
+    std::vector<bool> sure;
+    // For each row of the side that the base lacks, the base row it was
+    // split off from (-1: none): its line says so, or it and that row,
+    // shortened, make up the base row's time exactly.
+    std::vector<qsizetype> splitOf;
 
     void pair(qsizetype a, qsizetype b)
     {
@@ -296,7 +309,7 @@ void pairAlike(const ListSide& base, const ListSide& side, SideMatch& out)
 // pairs holding the most cells alike are taken first, so a row removed is
 // never taken for its neighbour changed. Of pairs as alike, which is which
 // cannot be told: they are taken in the order of the rows, and a change the
-// other side made to either row is then a conflict, never a row doubled. A
+// other side made to either row is then told as such, never a row doubled. A
 // row on the side alike to one the base holds is a copy added, never a
 // change. Rows alike are taken together, in their order.
 void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<int>& inBase, SideMatch& out)
@@ -420,7 +433,7 @@ void pairSimilar(const ListSide& base, const ListSide& side, const std::vector<i
     // back); then in an order of the base's rows and of what the side's
     // rows hold, never of where a sort or a drag put them (which of them is
     // which cannot be told: a change the other side made to either is then
-    // a conflict, never a row doubled).
+    // told as such, never a row doubled).
     std::vector<int> bDegree(bc.size(), 0), sDegree(sc.size(), 0);
     for (const Candidate& c : candidates) {
         ++bDegree[size_t(c.b)];
@@ -471,14 +484,120 @@ bool keepsOrder(const SideMatch& m)
     return true;
 }
 
-// Which row of a side each base row is. Rows the same (their line and
-// running mark) are the same row: a patience diff, then the rows alike left
-// over as a multiset (pairAlike). Of the rows still left, those the same
-// row changed, told by what they hold (pairSimilar). What is still left
-// was removed or added: a row retyped beyond knowing (its key and another
-// cell) is one removed and one added. Nothing here goes by where the side
-// holds its rows, so that a sort or a drag never changes which row is
-// which.
+// The id a row is known by on a side: its own (its line's), 0 for none.
+quint64 ownId(const Row& r) { return r.idDerived ? 0 : r.id; }
+
+// Pairs the rows of a side that hold their own identity with the base's
+// rows of that id (the base's own, or worked out from its line where the
+// side's writer worked out the same from the same line), where the id is
+// the base's once and the side's once: whatever was changed in it, that is
+// the row. The rows both hold where they stand (at both ends) are paired
+// as they are met; those between by the id alone. Gives how many were
+// paired.
+qsizetype pairByIdentity(const ListSide& base, const ListSide& side, SideMatch& out)
+{
+    if (!side.knowsIds)
+        return 0;
+    const QList<Row>& a = *base.rows;
+    const QList<Row>& b = *side.rows;
+    qsizetype a0 = 0, a1 = a.size(), b0 = 0, b1 = b.size(), paired = 0;
+    const auto same = [&](qsizetype i, qsizetype j) { return a.at(i).id != 0 && a.at(i).id == ownId(b.at(j)); };
+    for (; a0 < a1 && b0 < b1 && same(a0, b0); ++a0, ++b0, ++paired)
+        out.pair(a0, b0);
+    for (; a0 < a1 && b0 < b1 && same(a1 - 1, b1 - 1); --a1, --b1, ++paired)
+        out.pair(a1 - 1, b1 - 1);
+    if (a0 == a1 || b0 == b1)
+        return paired;
+    // Between them: an id held once on each side. (-1: held more than once.)
+    QHash<quint64, qsizetype> inA, inB;
+    const auto count = [](QHash<quint64, qsizetype>& at, quint64 id, qsizetype i) {
+        if (id == 0)
+            return;
+        const auto it = at.find(id);
+        if (it == at.end())
+            at.insert(id, i);
+        else
+            *it = -1;
+    };
+    for (qsizetype i = a0; i < a1; ++i)
+        count(inA, a.at(i).id, i);
+    for (qsizetype j = b0; j < b1; ++j)
+        count(inB, ownId(b.at(j)), j);
+    for (auto it = inB.cbegin(); it != inB.cend(); ++it)
+        if (const qsizetype i = inA.value(it.key(), -1); i >= 0 && *it >= 0) {
+            out.pair(i, *it);
+            ++paired;
+        }
+    return paired;
+}
+
+// The minute of the day a Start or End stands for, -1 for an empty one.
+int minuteOf(const Row& r, int column)
+{
+    const QString t = r.cells.value(column).trimmed();
+    return t.isEmpty() ? -1 : sessionMath::minuteOfDay(t);
+}
+
+// Pieces split off from base rows: a row the side added whose line names
+// the row it was split from (its id, which the base holds once), or, for
+// a session the side holds shortened, the rows it added on that day that
+// make up the rest of its time exactly (splitPieces).
+void findSplits(const ListSide& base, const ListSide& side, SideMatch& out)
+{
+    const QList<Row>& a = *base.rows;
+    const QList<Row>& b = *side.rows;
+    QList<qsizetype> added;
+    bool named = false;
+    for (qsizetype j = 0; j < b.size(); ++j)
+        if (out.baseOf[size_t(j)] < 0 && ownId(b.at(j)) != 0) {
+            added.push_back(j);
+            named = named || b.at(j).splitFrom != 0;
+        }
+    if (added.empty())
+        return;
+    if (named) {
+        QHash<quint64, qsizetype> at;
+        for (qsizetype k = 0; k < a.size(); ++k)
+            if (a.at(k).id != 0)
+                at.insert(a.at(k).id, at.contains(a.at(k).id) ? -1 : k);
+        for (const qsizetype j : std::as_const(added))
+            if (const qsizetype k = b.at(j).splitFrom ? at.value(b.at(j).splitFrom, -1) : -1; k >= 0)
+                out.splitOf[size_t(j)] = k;
+        added.removeIf([&](qsizetype j) { return out.splitOf[size_t(j)] >= 0; });
+    }
+    if (base.shape->list != RowList::Sessions || added.isEmpty())
+        return;
+    // Only a session of a day some added session is of, whose Start or End
+    // the side changed, may have been split.
+    QSet<QString> days;
+    for (const qsizetype j : std::as_const(added))
+        days.insert(b.at(j).cells.value(sessionCol::Date));
+    for (qsizetype k = 0; k < a.size() && !added.isEmpty(); ++k) {
+        const qsizetype i = out.sideOf[size_t(k)];
+        if (i < 0 || !out.sure[size_t(k)])
+            continue;
+        const Row &was = a.at(k), &now = b.at(i);
+        if ((was.cells.value(sessionCol::Start) == now.cells.value(sessionCol::Start)
+             && was.cells.value(sessionCol::End) == now.cells.value(sessionCol::End))
+            || !days.contains(now.cells.value(sessionCol::Date)))
+            continue;
+        const QList<qsizetype> pieces = splitPieces(was, now, b, added);
+        for (const qsizetype j : pieces)
+            out.splitOf[size_t(j)] = k;
+        added.removeIf([&](qsizetype j) { return pieces.contains(j); });
+    }
+}
+
+// Which row of a side each base row is. A row that holds its own identity
+// is the base's row of that id (pairByIdentity), whatever was changed in
+// it. The rows left are matched by what they hold: rows the same (their
+// line and running mark) are the same row: a patience diff, then the rows
+// alike left over as a multiset (pairAlike). Of the rows still left, those
+// the same row changed, told by what they hold (pairSimilar). What is
+// still left was removed or added: a row retyped beyond knowing (its key
+// and another cell) is one removed and one added. Nothing here goes by
+// where the side holds its rows, so that a sort or a drag never changes
+// which row is which.
 SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vector<int>& inBase)
 {
     const qsizetype n = qsizetype(base.ids.size()), m = qsizetype(side.ids.size());
@@ -486,16 +605,67 @@ SideMatch matchRows(const ListSide& base, const ListSide& side, const std::vecto
     out.sideOf.assign(size_t(n), -1);
     out.baseOf.assign(size_t(m), -1);
     out.unsure.assign(size_t(n), false);
-    std::vector<Pair> same;
-    same.reserve(size_t(std::min(n, m)));
-    commonPairs(base.ids, 0, n, side.ids, 0, m, same);
-    for (const Pair& p : same)
-        out.pair(p.a, p.b);
-    if (qsizetype(same.size()) == n || qsizetype(same.size()) == m)
-        return out; // rows only added, or only removed: in order
-    pairAlike(base, side, out);
-    pairSimilar(base, side, inBase, out);
-
+    out.sure.assign(size_t(n), false);
+    out.splitOf.assign(size_t(m), -1);
+    const qsizetype byId = pairByIdentity(base, side, out);
+    for (qsizetype k = 0; k < n; ++k)
+        out.sure[size_t(k)] = out.sideOf[size_t(k)] >= 0;
+    if (byId == 0) {
+        std::vector<Pair> same;
+        same.reserve(size_t(std::min(n, m)));
+        commonPairs(base.ids, 0, n, side.ids, 0, m, same);
+        for (const Pair& p : same)
+            out.pair(p.a, p.b);
+        if (qsizetype(same.size()) == n || qsizetype(same.size()) == m) {
+            findSplits(base, side, out);
+            return out; // rows only added, or only removed: in order
+        }
+        pairAlike(base, side, out);
+        pairSimilar(base, side, inBase, out);
+    } else if (byId < n && byId < m) {
+        // The rows left, in their order, as any rows are matched.
+        std::vector<qsizetype> restA, restB;
+        std::vector<int> a, b;
+        for (qsizetype k = 0; k < n; ++k)
+            if (out.sideOf[size_t(k)] < 0) {
+                restA.push_back(k);
+                a.push_back(base.ids[size_t(k)]);
+            }
+        for (qsizetype j = 0; j < m; ++j)
+            if (out.baseOf[size_t(j)] < 0) {
+                restB.push_back(j);
+                b.push_back(side.ids[size_t(j)]);
+            }
+        std::vector<Pair> same;
+        commonPairs(a, 0, qsizetype(a.size()), b, 0, qsizetype(b.size()), same);
+        for (const Pair& p : same)
+            out.pair(restA[size_t(p.a)], restB[size_t(p.b)]);
+        if (same.size() < a.size() && same.size() < b.size()) {
+            pairAlike(base, side, out);
+            pairSimilar(base, side, inBase, out);
+        }
+    }
+    // A row of the base's own identity that a side knowing identities no
+    // longer holds was removed there: a row retyped keeps its id.
+    if (side.knowsIds) {
+        // The ids of the side's rows paired by id are their base rows' own:
+        // only those of the rows left may be another base row's.
+        QSet<quint64> held;
+        bool counted = false;
+        for (qsizetype k = 0; k < n; ++k) {
+            const Row& r = base.rows->at(k);
+            if (out.sideOf[size_t(k)] >= 0 || r.idDerived || r.id == 0)
+                continue;
+            if (!counted) {
+                for (qsizetype j = 0; j < m; ++j)
+                    if (out.baseOf[size_t(j)] < 0 || side.rows->at(j).id != base.rows->at(out.baseOf[size_t(j)]).id)
+                        held.insert(side.rows->at(j).id);
+                counted = true;
+            }
+            out.sure[size_t(k)] = !held.contains(r.id);
+        }
+    }
+    findSplits(base, side, out);
     out.moved = !keepsOrder(out);
     return out;
 }
@@ -506,10 +676,12 @@ struct ListMerge {
     QList<Row> rows;
     QList<qsizetype> fromMine, fromTheirs;
     QList<RunningSession> running;
-    QList<qsizetype> conflictAt; // base rows whose work on the two sides cannot be told apart
     // Base rows kept where both changed them differently, or one removed
     // what the other changed: what was kept, and what the other side held.
     QList<std::pair<qsizetype, QString>> kept;
+    // Rows both sides added, as one row of one identity, each holding it
+    // otherwise: the row (as mine added it), and what was kept.
+    QList<std::pair<Row, QString>> keptAdded;
     // Base rows one side billed whose charge the other changed: what was
     // charged, and what it is now.
     QList<std::pair<qsizetype, QString>> billedChanged;
@@ -620,6 +792,59 @@ JoinedRow joinRow(const Cells& b, const Cells& t, const Cells& m, const ListCell
 
 bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a && b && *a == *b); }
 
+// A row billed, as its line writes the mark (the box, and a flat-rate
+// item's word), read back.
+Row billedRow(RowList list, Row row, const QString& projectRate)
+{
+    row.checked = true;
+    sessionMath::setCell(row, list == RowList::Sessions ? int(sessionCol::Billed) : int(itemCol::Billed),
+                         QStringLiteral("billed"));
+    return readBack(list, row, projectRate);
+}
+
+// How a base row billed on one side and split on the other is told: 'split
+// here into 9:00 AM-10:00 AM and 10:00 AM-11:00 AM, both billed as charged
+// elsewhere (2:00 at 60.00 (120.00))', or, where the pieces together charge
+// otherwise, what they charge now.
+QString splitText(RowList list, const Row& shortened, const std::vector<qsizetype>& pieces, const ListSide& splitSide,
+                  const Row& billed, const QString& billedRate, bool splitHere)
+{
+    QList<const Row*> parts{&shortened};
+    for (const qsizetype j : pieces)
+        parts << &splitSide.rows->at(j);
+    std::sort(parts.begin(), parts.end(), [](const Row* a, const Row* b) {
+        return sessionMath::minuteOfDay(a->cells.value(sessionCol::Start))
+               < sessionMath::minuteOfDay(b->cells.value(sessionCol::Start));
+    });
+    QStringList ranges;
+    qint64 minutes = 0;
+    double amount = 0;
+    for (const Row* r : std::as_const(parts)) {
+        ranges << QStringLiteral("%1-%2").arg(r->cells.value(sessionCol::Start).trimmed(),
+                                              r->cells.value(sessionCol::End).trimmed());
+        const Row read = readBack(list, *r, *splitSide.projectRate);
+        minutes += sessionMath::countedMinutes(read.cells.value(sessionCol::Minutes));
+        amount += platform::amountValue(read.cells.value(sessionCol::Amount));
+    }
+    QString into = ranges.last();
+    if (ranges.size() > 1)
+        into = QStringList(ranges.mid(0, ranges.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+               + ranges.last();
+    const QString where = splitHere ? QStringLiteral("here") : QStringLiteral("elsewhere");
+    const QString billedWhere = splitHere ? QStringLiteral("elsewhere") : QStringLiteral("here");
+    const Row billedRead = readBack(list, billed, billedRate);
+    const QString charged = chargeWords(list, billedRead, billedRate);
+    const bool whole =
+        sessionMath::countedMinutes(billedRead.cells.value(sessionCol::Minutes)) == minutes
+        && chargedValue(ChargedCell::Money, billedRead.cells.value(sessionCol::Amount))
+               == chargedValue(ChargedCell::Money, totals::signedMoney(amount));
+    const QString each = parts.size() == 2 ? QStringLiteral("both") : QStringLiteral("each");
+    if (whole)
+        return QStringLiteral("split %1 into %2, %3 billed as charged %4 (%5)").arg(where, into, each, billedWhere, charged);
+    return QStringLiteral("split %1 into %2, %3 billed: charged %4 %5, now %6 (%7) together")
+        .arg(where, into, each, billedWhere, charged, sessionMath::hmText(minutes), totals::signedMoney(amount));
+}
+
 // Rows alike in the base (a receipt entered twice) are each as good as the
 // other: which of them a side changed or removed cannot be told, and where
 // a sort or a drag put each copy says nothing of it. So a side's work on
@@ -631,15 +856,16 @@ bool sameMark(const RunningMark* a, const RunningMark* b) { return a == b || (a 
 // copy removed on both to one copy, so both removing one of two leaves
 // one; then each side's change or removal to a copy the other kept, so
 // changes to different copies merge clean; what is left meets what is left
-// (a conflict where both changed or removed more copies than there are).
+// (told, where both changed or removed more copies than there are).
 // Rows alike but for a running mark are told apart by it, and take no
-// part.
+// part; nor do those this side knows by their identity.
 void spreadAlike(const ListSide& base, const std::vector<int>& counts, const ListSide& otherSide,
                  const SideMatch& other, const ListSide& side, SideMatch& match)
 {
     QHash<int, std::vector<qsizetype>> alike;
     for (qsizetype k = 0; k < qsizetype(base.ids.size()); ++k)
-        if (counts[size_t(base.ids[size_t(k)])] > 1 && (base.marks.empty() || !base.marks[size_t(k)]))
+        if (counts[size_t(base.ids[size_t(k)])] > 1 && (base.marks.empty() || !base.marks[size_t(k)])
+            && !match.sure[size_t(k)])
             alike[base.ids[size_t(k)]].push_back(k);
     // What became of base row k on a side: kept, removed, or the line it
     // was changed to (a number, never negative).
@@ -651,7 +877,6 @@ void spreadAlike(const ListSide& base, const std::vector<int>& counts, const Lis
     std::vector<int> thisFate, otherFate;
     std::vector<qsizetype> given;
     std::vector<bool> placed, used;
-    QHash<int, std::vector<size_t>> byFate; // this side's copies not kept, by fate
     for (const std::vector<qsizetype>& rows : std::as_const(alike)) {
         const size_t n = rows.size();
         thisFate.resize(n);
@@ -669,50 +894,86 @@ void spreadAlike(const ListSide& base, const std::vector<int>& counts, const Lis
             placed[at] = true;
             used[from] = true;
         };
-        // Where a copy meets the other side as wanted already, it stays, so
-        // that a side's own rows keep their places; else the next copy of
-        // this side that fits (wanted) goes there.
-        const auto fill = [&](const auto& copyWants, const auto& wanted) {
-            for (size_t at = 0; at < n; ++at)
-                if (!placed[at] && !used[at] && copyWants(at) && wanted(at, at))
-                    give(at, at);
-            size_t from = 0;
-            for (size_t at = 0; at < n; ++at) {
-                if (placed[at] || !copyWants(at))
+        // The copies of a side in an order of what became of them, never of
+        // where the side holds them: kept first, then the changes by what
+        // they hold, then the removals.
+        const auto rank = [](int f) { return f == kKept ? 0 : f == kRemoved ? 2 : 1; };
+        const auto byWhatBecame = [&](const ListSide& s, const SideMatch& sm, const std::vector<int>& fates) {
+            return [&, fates](size_t a, size_t b) {
+                if (rank(fates[a]) != rank(fates[b]))
+                    return rank(fates[a]) < rank(fates[b]);
+                if (rank(fates[a]) == 1 && fates[a] != fates[b]) {
+                    const Cells x = s.cellsOf(sm.sideOf[size_t(rows[a])]), y = s.cellsOf(sm.sideOf[size_t(rows[b])]);
+                    if (cellsBefore(x, y) || cellsBefore(y, x))
+                        return cellsBefore(x, y);
+                }
+                return a < b;
+            };
+        };
+        const auto thisOrder = byWhatBecame(side, match, thisFate);
+        const auto otherOrder = byWhatBecame(otherSide, other, otherFate);
+        // This side's free copies that `wanted` takes, and the other's free
+        // places that `wants`, each in that order: as many as both have are
+        // paired in it, by what became of them. Of copies alike, each
+        // stays at its own place where it can, so that a side's rows keep
+        // their places.
+        const auto pairUp = [&](const auto& wanted, const auto& wants) {
+            std::vector<size_t> from, at;
+            for (size_t i = 0; i < n; ++i) {
+                if (!used[i] && wanted(i))
+                    from.push_back(i);
+                if (!placed[i] && wants(i))
+                    at.push_back(i);
+            }
+            std::sort(from.begin(), from.end(), thisOrder);
+            std::sort(at.begin(), at.end(), otherOrder);
+            const size_t k = std::min(from.size(), at.size());
+            QHash<int, std::vector<size_t>> fromOf, atOf;
+            for (const size_t f : from)
+                fromOf[thisFate[f]].push_back(f);
+            for (const size_t a : at)
+                atOf[otherFate[a]].push_back(a);
+            std::vector<bool> done(k, false);
+            for (size_t j = 0; j < k; ++j) {
+                const std::vector<size_t>& fs = fromOf[thisFate[from[j]]];
+                for (const size_t a : atOf[otherFate[at[j]]])
+                    if (!placed[a] && !used[a] && std::find(fs.cbegin(), fs.cend(), a) != fs.cend()) {
+                        give(a, a);
+                        done[j] = true;
+                        break;
+                    }
+            }
+            for (size_t j = 0; j < k; ++j) {
+                if (done[j])
                     continue;
-                while (from < n && (used[from] || !wanted(at, from)))
-                    ++from;
-                if (from == n)
-                    break;
-                give(at, from);
+                const std::vector<size_t>& fs = fromOf[thisFate[from[j]]];
+                const std::vector<size_t>& as = atOf[otherFate[at[j]]];
+                const auto f = std::find_if(fs.cbegin(), fs.cend(), [&](size_t i) { return !used[i]; });
+                const auto a = std::find_if(as.cbegin(), as.cend(), [&](size_t i) { return !placed[i]; });
+                if (f != fs.cend() && a != as.cend())
+                    give(*a, *f);
             }
         };
         // The same fate on both, a change or a removal: one copy.
-        byFate.clear();
-        for (size_t at = 0; at < n; ++at)
-            if (otherFate[at] != kKept && thisFate[at] == otherFate[at])
-                give(at, at);
-        for (size_t from = 0; from < n; ++from)
-            if (!used[from] && thisFate[from] != kKept)
-                byFate[thisFate[from]].push_back(from);
-        for (size_t at = 0; at < n; ++at)
-            if (!placed[at] && otherFate[at] != kKept)
-                if (auto it = byFate.find(otherFate[at]); it != byFate.end()) {
-                    while (!it->empty() && used[it->back()])
-                        it->pop_back();
-                    if (!it->empty()) {
-                        give(at, it->back());
-                        it->pop_back();
-                    }
-                }
-        // This side's changes and removals to copies the other kept; this
-        // side's kept copies to those the other changed or removed; then
-        // what is left to what is left.
-        fill([&](size_t at) { return otherFate[at] == kKept; },
-             [&](size_t, size_t from) { return thisFate[from] != kKept; });
-        fill([&](size_t at) { return otherFate[at] != kKept; },
-             [&](size_t, size_t from) { return thisFate[from] == kKept; });
-        fill([](size_t) { return true; }, [](size_t, size_t) { return true; });
+        for (size_t at = 0; at < n; ++at) {
+            if (otherFate[at] == kKept || placed[at])
+                continue;
+            size_t from = n;
+            for (size_t i = 0; i < n && from == n; ++i)
+                if (!used[i] && thisFate[i] == otherFate[at] && i == at)
+                    from = i;
+            for (size_t i = 0; i < n && from == n; ++i)
+                if (!used[i] && thisFate[i] == otherFate[at])
+                    from = i;
+            if (from < n)
+                give(at, from);
+        }
+        // This side's changes (then removals) to copies the other kept;
+        // this side's kept copies to those the other changed (then
+        // removed); then what is left to what is left, in the same order.
+        pairUp([&](size_t i) { return thisFate[i] != kKept; }, [&](size_t i) { return otherFate[i] == kKept; });
+        pairUp([&](size_t i) { return thisFate[i] == kKept; }, [&](size_t i) { return otherFate[i] != kKept; });
+        pairUp([](size_t) { return true; }, [](size_t) { return true; });
         for (size_t at = 0; at < n; ++at) {
             match.sideOf[size_t(rows[at])] = given[at];
             if (given[at] >= 0)
@@ -721,16 +982,57 @@ void spreadAlike(const ListSide& base, const std::vector<int>& counts, const Lis
     }
 }
 
+// Where which row of a side a base row is was a guess (one of rows alike,
+// or told from a rival by likeness alone) and the two sides changed it
+// otherwise, while one side holds the other's very row as a row it added
+// (a row renamed on both alike, beside another it added): that row is the
+// one, the same change made on both, and the row it was taken for is one
+// the side added. So what both did alike is made once, never a row twice
+// beside one lost.
+void agreeWhereUnsure(const ListSide& base, const std::vector<int>& inBase, const ListSide& theirs, SideMatch& t,
+                      const ListSide& mine, SideMatch& m)
+{
+    bool moved = false;
+    for (qsizetype k = 0; k < qsizetype(base.ids.size()); ++k) {
+        if (t.sure[size_t(k)] && m.sure[size_t(k)])
+            continue;
+        if (inBase[size_t(base.ids[size_t(k)])] <= 1 && !t.unsure[size_t(k)] && !m.unsure[size_t(k)])
+            continue;
+        // Changed on both: the other side's row for it, held here as a row
+        // this side added.
+        const auto agree = [&](const ListSide& side, SideMatch& sm, const ListSide& other, const SideMatch& om) {
+            const qsizetype oi = om.sideOf[size_t(k)], si = sm.sideOf[size_t(k)];
+            const int line = base.lines[size_t(k)];
+            if (oi < 0 || si < 0 || sm.sure[size_t(k)] || side.ids[size_t(si)] == other.ids[size_t(oi)]
+                || side.lines[size_t(si)] == line || other.lines[size_t(oi)] == line)
+                return false;
+            for (qsizetype j = 0; j < qsizetype(sm.baseOf.size()); ++j)
+                if (sm.baseOf[size_t(j)] < 0 && side.ids[size_t(j)] == other.ids[size_t(oi)]) {
+                    sm.baseOf[size_t(si)] = -1;
+                    sm.splitOf[size_t(j)] = -1;
+                    sm.pair(k, j);
+                    return true;
+                }
+            return false;
+        };
+        moved = agree(theirs, t, mine, m) || agree(mine, m, theirs, t) || moved;
+    }
+    if (moved) {
+        t.moved = !keepsOrder(t);
+        m.moved = !keepsOrder(m);
+    }
+}
+
 // The rows where a side moved some: in the order of the side that moved
 // rows (mine where both did), each base row merged by mergeRow where that
 // side holds it, and after it the rows either side added after it (by
 // putAdded). A row the other side added follows the row before it there
 // that the leading side kept (or goes first). Base rows the leading side
-// removed are merged for their conflicts only (they are gone, unless the
-// other side changed them).
+// removed are merged last (they are gone, unless the other side changed
+// them).
 template <typename MergeRow, typename PutAdded>
 void mergeMoved(const SideMatch& t, const SideMatch& m, qsizetype n, const MergeRow& mergeRow,
-                const PutAdded& putAdded, QList<qsizetype>& conflictAt)
+                const PutAdded& putAdded)
 {
     const bool mineLeads = m.moved;
     const SideMatch& lead = mineLeads ? m : t;
@@ -757,29 +1059,39 @@ void mergeMoved(const SideMatch& t, const SideMatch& m, qsizetype n, const Merge
     for (qsizetype k = 0; k < n; ++k)
         if (lead.sideOf[size_t(k)] < 0)
             mergeRow(k);
-    std::sort(conflictAt.begin(), conflictAt.end());
 }
 
 // Every row of base, theirs and mine, each a row of its own: a row one side
 // changed comes from that side, a row one side removed goes (unless the
-// other changed it: a conflict), and the rows each side added go in where
-// that side put them (theirs first where both added at one place), a row
-// both added once, where mine put it. A row's running mark goes with the side its
-// row comes from: the copy that times a session changes its row, the other
-// writes it as it read it. Where a side moved rows, the rows stand in that
-// side's order (in mine's where both did), the other side's additions
-// after the row they follow there: the order alone is never a conflict.
+// other changed it: kept as that side holds it, told), and the rows each
+// side added go in where that side put them (theirs first where both added
+// at one place), a row both added once, where mine put it. A row's running
+// mark goes with the side its row comes from: the copy that times a
+// session changes its row, the other writes it as it read it. Where a side
+// moved rows, the rows stand in that side's order (in mine's where both
+// did), the other side's additions after the row they follow there: the
+// order alone is never a change. Nothing is given up: where which row is
+// which cannot be told (rows alike, or a row one side may have retyped
+// past knowing), each side's work is kept once, told with what may stand
+// twice.
 ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide& mine, int idCount)
 {
     // How many of the base's rows each row is.
     const std::vector<int> inBase = countsOf(base.ids, idCount);
     SideMatch t = matchRows(base, theirs, inBase), m = matchRows(base, mine, inBase);
     // The side whose order the list does not take is the one given to rows
-    // alike.
-    if (m.moved || !t.moved)
+    // alike; a side that knows its rows by their identity keeps them, so
+    // where only one does, the other is given.
+    bool spreadTheirs = m.moved || !t.moved;
+    if (spreadTheirs && theirs.knowsIds && !mine.knowsIds)
+        spreadTheirs = false;
+    else if (!spreadTheirs && mine.knowsIds && !theirs.knowsIds)
+        spreadTheirs = true;
+    if (spreadTheirs)
         spreadAlike(base, inBase, mine, m, theirs, t);
     else
         spreadAlike(base, inBase, theirs, t, mine, m);
+    agreeWhereUnsure(base, inBase, theirs, t, mine, m);
     const qsizetype n = qsizetype(base.lines.size());
     ListMerge out;
     out.rows.reserve(std::max(theirs.rows->size(), mine.rows->size()));
@@ -788,46 +1100,126 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     const auto markOf = [](const ListSide& s, qsizetype i) {
         return s.marks.empty() ? nullptr : s.marks[size_t(i)];
     };
+    const RowList list = base.shape->list;
+    // A row mine holds keeps mine's identity, whichever side its content
+    // comes from.
     const auto putRow = [&](const Row& row, qsizetype mineRow, qsizetype theirsRow, const RunningMark* mark) {
         if (mark)
             out.running.append({out.rows.size(), *mark});
         out.rows.append(row);
+        if (mineRow >= 0 && theirsRow >= 0 && &row != &mine.rows->at(mineRow)) {
+            const Row& own = mine.rows->at(mineRow);
+            Row& put = out.rows.last();
+            put.id = own.id;
+            put.splitFrom = own.splitFrom;
+            put.idDerived = own.idDerived;
+        }
         out.fromMine.append(mineRow);
         out.fromTheirs.append(theirsRow);
     };
 
-    // A row both sides added (the same row, or a copy of one, added on each
-    // side: alike to its running mark) is added once, as mine holds it and
-    // where mine put it: so many copies as the side that added more.
+    // Pieces split off from a base row on one side while the other billed
+    // it are billed too: the split row was charged whole (billedPiece, by
+    // side, 0 theirs, 1 mine). What the billed row is told is the split.
+    std::vector<bool> billedPiece[2] = {std::vector<bool>(size_t(theirs.rows->size()), false),
+                                        std::vector<bool>(size_t(mine.rows->size()), false)};
+    QHash<qsizetype, QString> splitTold;
+    const auto billedOn = [&](const ListSide& s, qsizetype i) { return i >= 0 && billedInFile(list, s.rows->at(i)); };
+    for (int side = 0; side < 2 && list == RowList::Sessions; ++side) {
+        const SideMatch& sm = side == 0 ? t : m;
+        const SideMatch& om = side == 0 ? m : t;
+        const ListSide& ss = side == 0 ? theirs : mine;
+        const ListSide& os = side == 0 ? mine : theirs;
+        QHash<qsizetype, std::vector<qsizetype>> pieces;
+        for (qsizetype j = 0; j < qsizetype(sm.splitOf.size()); ++j)
+            if (sm.splitOf[size_t(j)] >= 0)
+                pieces[sm.splitOf[size_t(j)]].push_back(j);
+        for (auto it = pieces.cbegin(); it != pieces.cend(); ++it) {
+            const qsizetype k = it.key();
+            const qsizetype oi = om.sideOf[size_t(k)], si = sm.sideOf[size_t(k)];
+            if (!billedOn(os, oi) || billedInFile(list, base.rows->at(k)) || si < 0 || billedOn(ss, si))
+                continue;
+            for (const qsizetype j : *it)
+                billedPiece[side][size_t(j)] = true;
+            splitTold.insert(k, splitText(list, ss.rows->at(si), *it, ss, os.rows->at(oi), *os.projectRate, side == 1));
+        }
+    }
+    // A piece is put with the row it was split from named (so later merges
+    // know it whatever is corrected in it since), and billed where its row
+    // was billed whole.
+    const auto asPut = [&](const ListSide& s, int side, qsizetype i) {
+        Row row = billedPiece[side][size_t(i)] ? billedRow(list, s.rows->at(i), *s.projectRate) : s.rows->at(i);
+        const qsizetype k = (side == 0 ? t : m).splitOf[size_t(i)];
+        if (k >= 0 && row.splitFrom == 0 && !row.idDerived && !base.rows->at(k).idDerived)
+            row.splitFrom = base.rows->at(k).id;
+        return row;
+    };
+
+    // A row both sides added (one identity, or the same row, or a copy of
+    // one, added on each side: alike to its running mark) is added once,
+    // as mine holds it and where mine put it: so many copies as the side
+    // that added more. Of one identity held otherwise on each side (Undo
+    // Delete here of a row the other side changed meanwhile), mine's is
+    // kept, what only theirs holds taken in, told.
     std::vector<bool> addedByMineToo(size_t(theirs.rows->size()), false);
     std::vector<qsizetype> theirsAddedToo(size_t(mine.rows->size()), -1);
     qsizetype bothAdded = 0;
+    if (theirs.knowsIds && mine.knowsIds) {
+        QHash<quint64, qsizetype> theirsById;
+        for (qsizetype i = 0; i < theirs.rows->size(); ++i)
+            if (const quint64 id = ownId(theirs.rows->at(i)); id != 0 && t.baseOf[size_t(i)] < 0)
+                theirsById.insert(id, theirsById.contains(id) ? -1 : i);
+        if (!theirsById.isEmpty())
+            for (qsizetype j = 0; j < mine.rows->size(); ++j)
+                if (const quint64 id = ownId(mine.rows->at(j)); id != 0 && m.baseOf[size_t(j)] < 0)
+                    if (const qsizetype i = theirsById.value(id, -1); i >= 0 && !addedByMineToo[size_t(i)]) {
+                        addedByMineToo[size_t(i)] = true;
+                        theirsAddedToo[size_t(j)] = i;
+                        ++bothAdded;
+                    }
+    }
     pairAlikeInOrder(
-        mine.ids, [&](qsizetype j) { return m.baseOf[size_t(j)] < 0; }, theirs.ids,
-        [&](qsizetype i) { return t.baseOf[size_t(i)] < 0; },
+        mine.ids, [&](qsizetype j) { return m.baseOf[size_t(j)] < 0 && theirsAddedToo[size_t(j)] < 0; }, theirs.ids,
+        [&](qsizetype i) { return t.baseOf[size_t(i)] < 0 && !addedByMineToo[size_t(i)]; },
         [&](qsizetype j, qsizetype i) {
             addedByMineToo[size_t(i)] = true;
             theirsAddedToo[size_t(j)] = i;
             ++bothAdded;
         });
-    // A row both sides took out while each added rows the other did not may
-    // be that row retyped differently on each (its key and another cell:
-    // past knowing by what it holds). Which added row stands for it could
-    // only be told by where a side put it, which a sort decides, so it is a
-    // conflict, never two rows where one was.
+    // A row one side took out while it added rows of its own may be that
+    // row retyped past knowing by what it holds (its key and another cell):
+    // where its identity does not tell (a side whose writer kept none),
+    // which added row stands for it could only be told by where a side put
+    // it, which a sort decides. Both are kept, told.
     const auto addedOnly = [&](const SideMatch& s) {
         return qsizetype(std::count(s.baseOf.begin(), s.baseOf.end(), qsizetype(-1))) - bothAdded;
     };
     const bool theirsAddedOwn = addedOnly(t) > 0, mineAddedOwn = addedOnly(m) > 0;
-    const bool eachAddedOwnRows = theirsAddedOwn && mineAddedOwn;
     // The rows both sides added at one place (tRows, mRows, each in its
     // side's order): theirs first, then mine.
+    const Row emptyBase = emptyRow(int(mine.columns->empty() ? 0 : *std::max_element(mine.columns->cbegin(),
+                                                                                      mine.columns->cend()) + 1));
     const auto putAdded = [&](const std::vector<qsizetype>& tRows, const std::vector<qsizetype>& mRows) {
         for (const qsizetype i : tRows)
             if (!addedByMineToo[size_t(i)])
-                putRow(theirs.rows->at(i), -1, i, markOf(theirs, i));
-        for (const qsizetype j : mRows)
-            putRow(mine.rows->at(j), j, theirsAddedToo[size_t(j)], markOf(mine, j));
+                putRow(asPut(theirs, 0, i), -1, i, markOf(theirs, i));
+        for (const qsizetype j : mRows) {
+            const qsizetype i = theirsAddedToo[size_t(j)];
+            if (i >= 0 && mine.lines[size_t(j)] != theirs.lines[size_t(i)]) {
+                // One row added on both sides, held otherwise on each.
+                JoinedRow joined = joinRow(Cells{&emptyBase, mine.projectRate, mine.columns, mine.withCheck},
+                                           theirs.cellsOf(i), mine.cellsOf(j), *base.shape);
+                QStringList told = joined.differ;
+                if (!joined.billed.isEmpty())
+                    told << joined.billed;
+                if (!told.isEmpty())
+                    out.keptAdded.append({mine.rows->at(j), QStringLiteral("added on both sides, %1")
+                                                                .arg(told.join(QStringLiteral(", ")))});
+                putRow(joined.row, j, i, markOf(mine, j));
+                continue;
+            }
+            putRow(asPut(mine, 1, j), j, i, markOf(mine, j));
+        }
     };
 
     // Base row k, as each side left it.
@@ -839,30 +1231,33 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
             mi >= 0 && (mine.lines[size_t(mi)] != line || (mine.held && mine.held->contains(mi)));
         // Of rows alike in the base, which copy a side's change or removal
         // went to cannot be told (only how many), nor which of rows as
-        // alike a side changed where it removed the other: where the two
-        // sides' work meets on such a row, joining or keeping it could make
-        // two rows of one, so it is a conflict.
-        const bool alike =
-            inBase[size_t(base.ids[size_t(k)])] > 1 || t.unsure[size_t(k)] || m.unsure[size_t(k)];
+        // alike a side changed where it removed the other, unless both
+        // sides know the row by its identity: joining or keeping it is
+        // told as what may be another of them.
+        const bool alike = !(t.sure[size_t(k)] && m.sure[size_t(k)])
+                           && (inBase[size_t(base.ids[size_t(k)])] > 1 || t.unsure[size_t(k)] || m.unsure[size_t(k)]);
+        const QString alikeTold = alike ? QStringLiteral(" (one of rows alike: it may be another of them)") : QString();
         if (ti < 0 || mi < 0) {
             // Removed on one side at least: gone, unless the other side
             // changed it, which keeps it as that side has it, told. Where
-            // the side that took it out added rows of its own, one of them
-            // may be it retyped past knowing: which one could only be told
-            // by where that side put it, so it is a conflict, never two
-            // rows where one was.
-            const bool retyped = (ti < 0 && mi < 0 && eachAddedOwnRows) || (ti < 0 && mChanged && theirsAddedOwn)
-                                 || (mi < 0 && tChanged && mineAddedOwn);
-            const bool conflict = alike ? tChanged || mChanged : retyped;
-            if (conflict)
-                out.conflictAt << k;
+            // the side that took it out added rows of its own and does not
+            // know it by its identity, one of them may be it retyped past
+            // knowing: both stand, told.
+            const bool retypedThere = ti < 0 && !t.sure[size_t(k)] && theirsAddedOwn;
+            const bool retypedHere = mi < 0 && !m.sure[size_t(k)] && mineAddedOwn;
+            const QString twice = QStringLiteral(
+                ", where rows were added that may be it retyped: if so, it stands twice; delete the one not wanted");
             if (mChanged) {
                 putRow(mine.rows->at(mi), mi, -1, markOf(mine, mi));
-                if (!conflict)
-                    out.kept.append({k, QStringLiteral("changed here (kept), removed elsewhere")});
-            } else if (tChanged && !conflict) {
+                out.kept.append({k, QStringLiteral("changed here (kept), removed elsewhere")
+                                        + (retypedThere ? twice : QString()) + alikeTold});
+            } else if (tChanged) {
                 putRow(theirs.rows->at(ti), -1, ti, markOf(theirs, ti));
-                out.kept.append({k, QStringLiteral("removed here, changed elsewhere (kept)")});
+                out.kept.append({k, QStringLiteral("removed here, changed elsewhere (kept)")
+                                        + (retypedHere ? twice : QString()) + alikeTold});
+            } else if (ti < 0 && mi < 0 && retypedThere && retypedHere) {
+                out.kept.append({k, QStringLiteral("removed on both sides, where each added rows: if each retyped "
+                                                   "it, both versions stand; delete the one not wanted")});
             }
             return;
         }
@@ -871,15 +1266,15 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
             putRow(theirs.rows->at(ti), mi, ti, tm);
             return;
         }
-        if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)] && alike)
-            out.conflictAt << k;
-        else if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)]) {
+        if (tChanged && mChanged && theirs.lines[size_t(ti)] != mine.lines[size_t(mi)]) {
             // Changed on both: one row with the changes of both.
             JoinedRow joined = joinRow(base.cellsOf(k), theirs.cellsOf(ti), mine.cellsOf(mi), *base.shape);
             if (!joined.differ.isEmpty())
-                out.kept.append({k, joined.differ.join(QStringLiteral(", "))});
-            if (!joined.billed.isEmpty())
-                out.billedChanged.append({k, joined.billed});
+                out.kept.append({k, joined.differ.join(QStringLiteral(", ")) + alikeTold});
+            if (const auto split = splitTold.constFind(k); split != splitTold.cend())
+                out.billedChanged.append({k, *split});
+            else if (!joined.billed.isEmpty())
+                out.billedChanged.append({k, joined.billed + alikeTold});
             putRow(joined.row, mi, ti, !sameMark(mm, bm) ? mm : tm);
             return;
         }
@@ -888,7 +1283,7 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     };
 
     if (t.moved || m.moved) {
-        mergeMoved(t, m, n, mergeRow, putAdded, out.conflictAt);
+        mergeMoved(t, m, n, mergeRow, putAdded);
         return out;
     }
 
@@ -1013,6 +1408,7 @@ ListSide sideOf(const ProjectData& d, QList<Row> ProjectData::*list, const ListC
     for (qsizetype i = 0; i < s.rows->size(); ++i) {
         s.lines.push_back(lines(s.cellsOf(i).hashed()));
         s.keys.push_back(keys(Cells{&s.rows->at(i), nullptr, cells.key, false}.hashed()));
+        s.knowsIds = s.knowsIds || ownId(s.rows->at(i)) != 0;
     }
     if (sessions) {
         s.marks.assign(size_t(s.rows->size()), nullptr);
@@ -1066,6 +1462,38 @@ QString rowName(RowList list, const Row& r)
         break;
     }
     return QStringLiteral("the payment of %1").arg(cellOf(r, itemCol::Date));
+}
+
+QList<qsizetype> splitPieces(const Row& was, const Row& now, const QList<Row>& rows, const QList<qsizetype>& among)
+{
+    const QString day = was.cells.value(sessionCol::Date);
+    if (now.cells.value(sessionCol::Date) != day)
+        return {};
+    const int s0 = minuteOf(was, sessionCol::Start), e0 = minuteOf(was, sessionCol::End);
+    const int s1 = minuteOf(now, sessionCol::Start), e1 = minuteOf(now, sessionCol::End);
+    if (s0 < 0 || e0 < 0 || s1 < 0 || e1 < 0 || e0 < s0 || s1 < s0 || e1 > e0 || e1 < s1 || (s1 == s0 && e1 == e0))
+        return {};
+    // The rows of that day that make up [s0, s1) and [e1, e0), one after
+    // the other.
+    QList<qsizetype> pieces;
+    const auto chain = [&](int from, int to, bool forward) {
+        for (int at = from; at != to;) {
+            const auto next = std::find_if(among.cbegin(), among.cend(), [&](qsizetype j) {
+                const Row& r = rows.at(j);
+                const int start = minuteOf(r, sessionCol::Start), end = minuteOf(r, sessionCol::End);
+                return r.cells.value(sessionCol::Date) == day && !pieces.contains(j)
+                       && (forward ? start == at && end > at && end <= to : end == at && start < at && start >= to);
+            });
+            if (next == among.cend())
+                return false;
+            pieces.push_back(*next);
+            at = minuteOf(rows.at(*next), forward ? sessionCol::End : sessionCol::Start);
+        }
+        return true;
+    };
+    if (!chain(e1, e0, true) || !chain(s1, s0, false))
+        return {};
+    return pieces;
 }
 
 qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,
@@ -1172,11 +1600,11 @@ MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, co
         mn.held = &(held.*ofList);
         const int idCount = numberRows(lines.size(), {&b, &t, &mn});
         ListMerge r = mergeList(b, t, mn, idCount);
-        for (const qsizetype at : r.conflictAt)
-            out.conflicts << rowName(which, (base.*list).at(at));
         std::sort(r.kept.begin(), r.kept.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
         for (const auto& [at, what] : r.kept)
             out.kept << QStringLiteral("%1: %2").arg(rowName(which, (base.*list).at(at)), what);
+        for (const auto& [row, what] : r.keptAdded)
+            out.kept << QStringLiteral("%1: %2").arg(rowName(which, row), what);
         std::sort(r.billedChanged.begin(), r.billedChanged.end(),
                   [](const auto& x, const auto& y) { return x.first < y.first; });
         for (const auto& [at, what] : r.billedChanged)

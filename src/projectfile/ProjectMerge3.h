@@ -23,16 +23,22 @@
 // the currency, the status and its dates...) merge one by one as a row's
 // cells do: one both changed differently keeps this side's value, told
 // (kept; a status and its date, and the travel distance, rate and amount,
-// count as one value). Only where each side retyped one row past knowing,
-// or worked on one of rows it cannot tell apart, is there a conflict that
-// the merge cannot settle, named for the user. Where the windows stood
-// (bounds, page setup, the controller's place, the screen) is never one,
-// nor told: the window's own place wins. Comparing read projects, line
-// ends, a byte-order mark and anything else that reads the same are no
-// difference.
+// count as one value). Nothing gives up the whole project: where which row
+// is which cannot be told (rows alike, a row of an older file retyped past
+// knowing), what each side holds is kept once and told with what may stand
+// twice. Where the windows stood (bounds, page setup, the controller's
+// place, the screen) is never a change, nor told: the window's own place
+// wins. Comparing read projects, line ends, a byte-order mark and anything
+// else that reads the same are no difference.
 //
 // Rows are merged one by one: each row of each side is matched to the row
-// of the base it comes from, or is new. Rows alike are matched as a
+// of the base it comes from, or is new. A row that holds its identity (its
+// id, kept through every edit: Row::id) is the base's row of that id,
+// whatever was changed in it (its Start, its date, its amount), where the
+// id is the base's once and the side's once; it is never one of rows alike
+// nor told apart by likeness. The rows left (those of a file an older
+// release wrote, which holds no identities) are matched by what they hold,
+// as they always were. Rows alike are matched as a
 // multiset: a row the same (its line, and its running mark) is the same
 // row, found where it stands (a patience diff) or wherever a sort or a drag
 // put it, copies alike in their order, so each side's change to how many
@@ -42,19 +48,25 @@
 // session's date and start, an item's date and description), or but one
 // cell apart, are the same row changed (of pairs as alike, first those
 // that leave no row unpaired); a row both sides took out while each added
-// rows the other did not is a conflict (retyped differently on each). Of rows alike in the base, a side's work is what became of its
+// rows the other did not may be retyped differently on each: the added
+// rows stand, told. Of rows alike in the base, a side's work is what became of its
 // copies, wherever it holds them: the same change on both sides is made to
 // one copy, once, and each side's change goes to a copy the other kept
-// where it can, so changes to different copies merge clean. Nothing of the
+// where it can, so changes to different copies merge without a word. Nothing of the
 // matching goes by the order of a side: a sort or a drag never changes the
-// rows a merge gives, nor whether it is clean. Where a side moved
+// rows a merge gives, nor what it tells. Where a side moved
 // rows, the list takes that side's order (mine where both did): the order
-// alone is never a conflict. Rows both sides added go in once each where
-// they are the same row (theirs first where both added at one place). A
+// alone is never a change. Rows both sides added go in once each where
+// they are the same row (one identity, or alike; theirs first where both
+// added at one place). A piece one side split off from a row the other
+// billed (its line names the row it was split from, or it and the row,
+// shortened, make up the row's time exactly) is billed too, told as the
+// split, so the split piece is never charged twice. A
 // running mark goes with the side its row comes from, so every computer's
 // running session keeps its row and its mark, and a mark alone changed is
-// no change. The cost is about that of reading the rows, whatever their
-// number.
+// no change. A merged row keeps the identity mine gives it (theirs, for a
+// row only theirs holds). The cost is about that of reading the rows,
+// whatever their number.
 
 #include "projectfile/ProjectData.h"
 #include "projectfile/RowCharge.h"
@@ -76,16 +88,15 @@ struct PerList {
 };
 
 struct MergeResult {
-    // All three merged; meaningful when conflicts is empty.
+    // All three merged.
     ProjectData merged;
-    // What both sides did that the merge cannot settle ("the session of
-    // 2026-12-13 \"Design\"" retyped past knowing on both), in file order.
-    QStringList conflicts;
     // The rows and values kept once where both sides changed them
     // differently (or one removed a row the other changed), each named with
     // what was kept and what the other side held: 'the expense "Fonts":
     // amount "22.00" here (kept), "25.00" elsewhere', 'the notes: "Call
-    // Anna" here (kept), "Call Bob" elsewhere'. In file order.
+    // Anna" here (kept), "Call Bob" elsewhere'; and where which row is which
+    // could not be told, what was kept and what may stand twice. In file
+    // order.
     QStringList kept;
     // The rows one side billed whose charge the other changed, each billed
     // once, named with what was charged and what it is now: 'the expense
@@ -100,7 +111,6 @@ struct MergeResult {
     // The same for theirs: the row of theirs each merged row is, -1 for a
     // row only mine holds.
     PerList fromTheirs;
-    bool clean() const { return conflicts.isEmpty(); }
 };
 
 // held: rows of mine that this side holds on to whatever theirs did (a cell
@@ -109,7 +119,7 @@ struct MergeResult {
 MergeResult mergeProjects(const ProjectData& base, const ProjectData& theirs, const ProjectData& mine,
                           const PerList& held = {});
 
-// How a conflict names a row of a list: "the session of 2026-12-13
+// How the merge names a row of a list: "the session of 2026-12-13
 // \"Design\"", "the expense \"Fonts\"", "the payment of 2026-12-03".
 QString rowName(RowList list, const Row& row);
 
@@ -120,6 +130,12 @@ QString rowName(RowList list, const Row& row);
 // the rows a merge brought in since the deletion.
 qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,
                     const QString& projectRate);
+
+// The sessions among `among` (places in rows) split off from the session
+// `was` where it became `now`: with `now`, shortened on the same day, they
+// make up the time `was` held exactly, one after the other. None where
+// they do not.
+QList<qsizetype> splitPieces(const Row& was, const Row& now, const QList<Row>& rows, const QList<qsizetype>& among);
 
 // What differs between two forms of a row, in the cells its line keeps:
 // 'description "Design v2" (was "Design")', "billed".

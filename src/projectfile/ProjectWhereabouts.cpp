@@ -16,10 +16,11 @@ namespace {
 
 // What a row of a project is known by, whatever one correction changed: a
 // session by its date with its start, its end or its description; an item
-// by its date with its description or its amount. A row shares the keys
-// left when one of its fields was corrected there. Hashed: the question is
-// how much of a project another holds, which a rare collision does not
-// change.
+// by its date with its description or its amount; and a row whose line
+// holds its identity by that, whatever was changed in it. A row shares the
+// keys left when one of its fields was corrected there. Hashed: the
+// question is how much of a project another holds, which a rare collision
+// does not change.
 using RowKeys = QList<QList<size_t>>; // per row, its keys
 
 void addKeys(RowKeys& out, const QList<Row>& rows, int list, int date, std::initializer_list<int> others)
@@ -34,6 +35,8 @@ void addKeys(RowKeys& out, const QList<Row>& rows, int list, int date, std::init
         }
         if (keys.isEmpty())
             keys << qHashMulti(0, list, -1, d);
+        if (r.id != 0 && !r.idDerived)
+            keys << qHashMulti(0, list, -2, r.id);
         out << keys;
     }
 }

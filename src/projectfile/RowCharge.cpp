@@ -1,5 +1,7 @@
 #include "projectfile/RowCharge.h"
 
+#include "platform/Amount.h"
+#include "platform/DateTime.h"
 #include "platform/Text.h"
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -25,17 +27,26 @@ QList<Row> ProjectData::*rowsOf(RowList list)
 
 Row readBack(RowList list, const Row& row, const QString& projectRate)
 {
+    Row read;
     switch (list) {
     case RowList::Sessions:
-        return parseSessionLine(formatSessionLine(row, projectRate), projectRate);
+        read = parseSessionLine(formatSessionLine(row, projectRate), projectRate);
+        break;
     case RowList::Expenses:
-        return parseExpenseLine(formatExpenseLine(row));
+        read = parseExpenseLine(formatExpenseLine(row));
+        break;
     case RowList::FlatRates:
-        return parseFlatRateLine(formatFlatRateLine(row));
+        read = parseFlatRateLine(formatFlatRateLine(row));
+        break;
     case RowList::Payments:
+        read = parsePaymentLine(formatPaymentLine(row));
         break;
     }
-    return parsePaymentLine(formatPaymentLine(row));
+    // The row is the same row, read back.
+    read.id = row.id;
+    read.splitFrom = row.splitFrom;
+    read.idDerived = row.idDerived;
+    return read;
 }
 
 bool billedInFile(RowList list, const Row& row)
@@ -51,8 +62,34 @@ QString chargedForm(RowList list, const Row& row, const QString& projectRate)
     const Row read = readBack(list, row, projectRate);
     QStringList cells;
     for (const int c : list == RowList::Sessions ? session : list == RowList::Payments ? payment : item)
-        cells << sessionMath::cell(read, c);
+        cells << chargedValue(c == itemCol::Date ? ChargedCell::Date
+                              : list == RowList::Sessions && c == sessionCol::Minutes ? ChargedCell::Minutes
+                                                                                     : ChargedCell::Money,
+                              sessionMath::cell(read, c));
     return cells.join(QChar(0x1f));
+}
+
+QString chargedValue(ChargedCell kind, const QString& text)
+{
+    switch (kind) {
+    case ChargedCell::Date:
+        if (const QDate d = platform::parseDate(text.trimmed()); d.isValid())
+            return d.toString(Qt::ISODate);
+        break;
+    case ChargedCell::Minutes:
+        if (const std::optional<qint64> minutes = platform::wholeInRange(text, -sessionMath::kMinutesLimit,
+                                                                          sessionMath::kMinutesLimit);
+            minutes && !text.trimmed().isEmpty())
+            return QString::number(*minutes);
+        break;
+    case ChargedCell::Money:
+        if (const platform::TypedAmount typed = platform::readTypedAmount(text); typed.value && !text.trimmed().isEmpty())
+            return QString::number(qRound64(*typed.value * 100));
+        break;
+    }
+    // A text that reads as no date, length or amount is compared as it
+    // stands.
+    return text;
 }
 
 QString chargedRowName(RowList list, const Row& row)
@@ -70,10 +107,6 @@ QString chargedRowName(RowList list, const Row& row)
     return QStringLiteral("the %1 \"%2\" of %3").arg(what, cell(itemCol::Description), cell(itemCol::Date));
 }
 
-namespace {
-
-// What a row charges, in words: "1:30 at 60.00 (90.00)" for a session,
-// "30.00 with 19% tax" for an item.
 QString chargeWords(RowList list, const Row& row, const QString& projectRate)
 {
     const auto cell = [&row](int c) { return sessionMath::cell(row, c); };
@@ -89,8 +122,6 @@ QString chargeWords(RowList list, const Row& row, const QString& projectRate)
         return QStringLiteral("%1 with %2% tax").arg(cell(itemCol::Amount), cell(itemCol::TaxPercent).trimmed());
     return cell(itemCol::Amount);
 }
-
-} // namespace
 
 QString chargeChange(RowList list, const Row& then, const QString& rateThen, const Row& now, const QString& rateNow)
 {

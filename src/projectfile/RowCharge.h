@@ -29,14 +29,26 @@ Row readBack(RowList list, const Row& row, const QString& projectRate);
 // word, the box of the others).
 bool billedInFile(RowList list, const Row& row);
 
-// The row's charge as one text, as the file's reader reads it back, so
-// that one content written two ways ("25" and "25.00") is one charge and a
-// session at the project's rate is charged that rate.
+// The row's charge as one text, as the file's reader reads it back, each
+// of its cells by its value (chargedValue), so that one charge written two
+// ways ("120" and "120.00", a date in another form that reads as the same
+// date) is one charge and a session at the project's rate is charged that
+// rate.
 QString chargedForm(RowList list, const Row& row, const QString& projectRate);
+
+// A cell of a charge by its value: a date as its day, a length as its
+// whole minutes, money in cents; a text that reads as none of these as it
+// stands.
+enum class ChargedCell { Date, Minutes, Money };
+QString chargedValue(ChargedCell kind, const QString& text);
 
 // A row as the user is told of it, without its figures: "the session of
 // 2026-12-12 at 9:00 AM (Design)", "the expense \"Fonts\" of 2026-12-13".
 QString chargedRowName(RowList list, const Row& row);
+
+// What a row charges, in words: "1:30 at 60.00 (90.00)" for a session,
+// "30.00 with 19% tax" for an item.
+QString chargeWords(RowList list, const Row& row, const QString& projectRate);
 
 // What a charge became: "charged 1:00 at 60.00 (60.00), now 1:30 at 60.00
 // (90.00)", "charged 25.00 on 2026-12-13, now 25.00 on 2026-12-14".

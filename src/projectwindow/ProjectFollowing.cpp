@@ -11,6 +11,7 @@
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
+#include "projectfile/ProjectValues.h"
 #include "projectfile/ProjectVersions.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
@@ -126,6 +127,20 @@ QStringList unheldProjectFiles(const logWindow* self, const QString& folder, con
 }
 
 ProjectData readLines(const QStringList& lines) { return projectfile::readProjectLines(lines, App::projectReadOptions()); }
+
+// What a merge kept where both sides changed one thing, and the billed rows
+// whose charge changed, as sentences after a notice's detail.
+QString mergeTold(const projectfile::MergeResult& merge)
+{
+    QString out;
+    if (!merge.kept.isEmpty())
+        out += QStringLiteral(" Where both changed the same thing, this was kept: %1.")
+                   .arg(merge.kept.join(QStringLiteral("; ")));
+    if (!merge.billedChanged.isEmpty())
+        out += QStringLiteral(" Billed rows whose charge was changed stay billed: %1.")
+                   .arg(merge.billedChanged.join(QStringLiteral("; ")));
+    return out;
+}
 
 void reloadManager()
 {
@@ -474,6 +489,13 @@ bool ProjectFollowing::catchUp()
     const QString place = projectfile::projectFilePath(PrefsModule::gDataFolder, w_.windowTitle());
     if (place.isEmpty() || place != w_.savedPath_ || !w_.fileChangedSinceSeen(place))
         return true;
+    // A file that does not read whole now (a copy still under way, a write
+    // cut short) is waited for: nothing can be taken in from it yet, and
+    // the window keeps what it holds until a later look or save finds it
+    // whole, never keeping its version apart for it here.
+    if (platform::itemInfo(place).kind == platform::ItemKind::File
+        && projectfile::wholenessOf(place).value_or(projectfile::Wholeness::Cut) == projectfile::Wholeness::Cut)
+        return true;
     return w_.saveTheData();
 }
 
@@ -538,7 +560,9 @@ std::optional<bool> ProjectFollowing::saveWhereTheProjectIs(const QStringList& l
         if (w_.savedLines_.isEmpty()) {
             if (outcome == platform::WriteOver::Gone)
                 return askGone(place, error, true);
-            return kept({}, KeptBecause::Conflict);
+            return kept({QStringLiteral("a file this window never read or wrote, so that there is no version of "
+                                        "it to merge from")},
+                        KeptBecause::Conflict);
         }
         // Whether the window holds a change of its own since it last wrote or
         // found its file (where the windows stand is no change of the project's).
@@ -1262,7 +1286,7 @@ bool ProjectFollowing::keepOwnVersion(const QStringList& windowLines, const QStr
         const QString differs =
             conflicts.isEmpty()
                 ? QString()
-                : QStringLiteral("\n\nChanged differently in both: %1.").arg(conflicts.join(QStringLiteral(", ")));
+                : QStringLiteral("\n\nIt could not be merged with %1.").arg(conflicts.join(QStringLiteral(", ")));
         became = QStringLiteral("was changed on disk since this window opened or saved it");
         detail = QStringLiteral("Another copy of Hourvane, another computer sharing the data folder or a synchronization "
                                 "service changed it. So that neither version is lost, \"%1\" keeps the version on "
@@ -1477,10 +1501,6 @@ void ProjectFollowing::keepPromises(const QString& folder)
             base = projectfile::baseOfCopy(mine, theirs, QSet<QString>(p.base.cbegin(), p.base.cend()));
         }
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine, {});
-        // What both changed differently waits for a window of the file,
-        // which keeps its version apart as every save does.
-        if (!merge.conflicts.isEmpty())
-            continue;
         QString why;
         const platform::WriteOver written = platform::writeLinesOver(
             targetPath, projectfile::writeProjectLines(merge.merged, App::projectWriteOptions()), theirsSum, nullptr,
@@ -1501,12 +1521,13 @@ void ProjectFollowing::keepPromises(const QString& folder)
                                          "of \"%2\" and its file came. They have come: \"%2\" is \"%3\" now, "
                                          "and what the window kept was merged into it.%4")
                               .arg(file, p.project, target,
-                                   keptRows.isEmpty()
+                                   (keptRows.isEmpty()
                                        ? QString()
                                        : QStringLiteral(" \"%1\" was moved from a copy whose version is not known "
                                                         "here, so these rows are kept as the window had them: %2. "
                                                         "Delete or correct them if they were removed or corrected "
                                                         "there on purpose.")
-                                             .arg(target, keptRows.join(QStringLiteral("; ")))));
+                                             .arg(target, keptRows.join(QStringLiteral("; "))))
+                                       + mergeTold(merge)));
     }
 }

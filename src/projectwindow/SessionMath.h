@@ -23,6 +23,16 @@ namespace sessionMath {
 struct ListRow {
     QStringList cells;
     bool checked = false;
+    // Who the row is, whatever its cells become: a number it keeps through
+    // every edit, sort, save and merge (0: none given yet), so that a
+    // corrected Start or date, or two rows alike, are still known apart.
+    quint64 id = 0;
+    // The row a piece split off from, by its id (0: none).
+    quint64 splitFrom = 0;
+    // The id was worked out from the row's line in a file that holds none
+    // (an older release wrote it): every reader of that file works out the
+    // same one, but it says only what the line holds, not who the row is.
+    bool idDerived = false;
 };
 
 // Columns of a session row.

@@ -557,9 +557,11 @@ public:
     // stay, and a row being typed that went there waits for the typing to
     // end), one with changes of its own merges as its saves do. A file as
     // the window last saw it costs a look at its stamp, never a reading.
-    // Run at the autosave timer's tick, as the window comes to the front
-    // and before an invoice, a report, a print or an export is made from
-    // it. True unless a save failed.
+    // A file that does not read whole (a copy still under way) is waited
+    // for: nothing is taken in or written until a later look finds it
+    // whole. Run at the autosave timer's tick, as the window comes to the
+    // front, before an invoice, a report, a print or an export is made
+    // from it and before Undo Delete. True unless a save failed.
     bool catchUpWithFile();
     // A caller that tells the user itself where a version was kept (the
     // manager's Delete and Store) holds the window's own notice; the file
@@ -976,6 +978,15 @@ private:
     // A save while a session runs books its row up to that moment in the
     // data written (the list's row has no End until the stop) and marks it
     // as the running session, so that a start after a crash finds it.
+    // Gives every row of the data (the window's lists as projectData()
+    // copies them) an identity of its own where it holds none or another
+    // row's, and keeps it in the list.
+    void giveRowIds(projectfile::ProjectData& data);
+    // Sessions added since the last save (at `added`) that, with a session
+    // that save held shortened beside them, make up its time exactly, are
+    // pieces split off from it: each is given its id as the row it was
+    // split from.
+    void markSplits(QList<projectfile::Row>& sessions, const QList<qsizetype>& added) const;
     void bookRunningSession(projectfile::ProjectData& data) const;
     // Session rows that this window does not time but writes with their
     // running mark: the sessions another copy times (another computer

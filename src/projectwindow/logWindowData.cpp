@@ -19,6 +19,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectfile/ExchangeFormat.h"
+#include "projectfile/FileValues.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectMerge3.h"
@@ -53,7 +54,8 @@ namespace {
 
 namespace sessionCol = sessionMath::sessionCol;
 
-// A row of a list with its check box, its first `columns` cells.
+// A row of a list with its check box and identity, its first `columns`
+// cells.
 Row rowOf(const ListBox* list, int r, int columns)
 {
     Row row;
@@ -61,6 +63,9 @@ Row rowOf(const ListBox* list, int r, int columns)
     for (int c = 0; c < columns; ++c)
         row.cells << list->Cell(r, c);
     row.checked = list->CellCheck(r, 0);
+    const ListBox::Identity identity = list->RowIdentity(r);
+    row.id = identity.id;
+    row.splitFrom = identity.from;
     return row;
 }
 
@@ -87,15 +92,14 @@ void withDescriptionBeingTyped(const ListBox* list, QList<Row>& rows, int column
         rows[edit.row].cells[column] = edit.text;
 }
 
-// Appends rows with their cells; check boxes stay off (they are set from
-// the billed words in one quiet pass afterwards).
-void appendRows(ListBox* list, const QList<Row>& rows)
+// The identities of rows, as their list keeps them.
+QList<ListBox::Identity> identitiesOf(const QList<Row>& rows)
 {
-    QList<QStringList> texts;
-    texts.reserve(rows.size());
+    QList<ListBox::Identity> out;
+    out.reserve(rows.size());
     for (const Row& r : rows)
-        texts.append(r.cells);
-    list->AddRows(texts);
+        out.append({r.id, r.splitFrom});
+    return out;
 }
 
 // The texts of rows, handed over instead of copied.
@@ -109,8 +113,15 @@ QList<QStringList> takeTexts(QList<Row>&& rows)
     return texts;
 }
 
-// Appends rows as the one above does, handing their texts over.
-void appendRows(ListBox* list, QList<Row>&& rows) { list->AddRows(takeTexts(std::move(rows))); }
+// Appends rows with their cells and identities, the texts handed over;
+// check boxes stay off (they are set from the billed words in one quiet
+// pass afterwards).
+void appendRows(ListBox* list, QList<Row>&& rows)
+{
+    const QList<ListBox::Identity> identities = identitiesOf(rows);
+    list->AddRows(takeTexts(std::move(rows)), identities);
+}
+void appendRows(ListBox* list, const QList<Row>& rows) { appendRows(list, QList<Row>(rows)); }
 
 // Refills a list with the rows of a merge, keeping with each row of the
 // window's own (fromMine) what the user does with it that its cells do not
@@ -127,7 +138,8 @@ void refillKeeping(ListBox* box, QList<Row>&& rows, const QList<qsizetype>& from
     for (qsizetype r = 0; r < rows.size(); ++r)
         if (rows.at(r).checked)
             billed << int(r);
-    box->ReplaceRows(takeTexts(std::move(rows)), fromMine);
+    const QList<ListBox::Identity> identities = identitiesOf(rows);
+    box->ReplaceRows(takeTexts(std::move(rows)), fromMine, identities);
     for (const int r : std::as_const(billed))
         box->CellCheck(r, 0, true);
     box->TakeUpEdit(edit, edit.row < 0 ? -1 : int(fromMine.indexOf(edit.row)));
@@ -239,6 +251,65 @@ ProjectData logWindow::projectData() const
 }
 
 // ---- saving -------------------------------------------------------------------
+
+void logWindow::giveRowIds(ProjectData& d)
+{
+    const projectfile::GivenIds given = projectfile::giveRowIds(d);
+    if (!given.any())
+        return;
+    const auto keep = [](ListBox* box, const QList<Row>& rows, const QList<qsizetype>& at) {
+        for (const qsizetype i : at)
+            if (i < box->ListCount())
+                box->RowIdentity(int(i), {rows.at(i).id, rows.at(i).splitFrom});
+    };
+    markSplits(d.sessions, given.sessions);
+    keep(listbox1, d.sessions, given.sessions);
+    keep(exBox, d.expenses, given.expenses);
+    keep(frbox, d.flatRates, given.flatRates);
+    keep(paymentBox, d.payments, given.payments);
+    // A session another copy times keeps the identity its row has here.
+    for (HeldRow& h : heldRows_)
+        if (h.index.isValid() && h.index.row() < d.sessions.size())
+            h.row.id = d.sessions.at(h.index.row()).id;
+}
+
+void logWindow::markSplits(QList<Row>& sessions, const QList<qsizetype>& added) const
+{
+    if (added.isEmpty() || savedLines_.isEmpty())
+        return;
+    // A session saved before, shortened on the same day next to a session
+    // added since: the added ones may be pieces split off from it. Only
+    // such a session's line is looked for in what was last saved.
+    const auto touches = [&](const Row& a, const Row& b) {
+        return a.cells.value(sessionCol::Date) == b.cells.value(sessionCol::Date)
+               && (a.cells.value(sessionCol::End) == b.cells.value(sessionCol::Start)
+                   || a.cells.value(sessionCol::Start) == b.cells.value(sessionCol::End));
+    };
+    const QString rate = projectfile::decodeValue(savedLines_.first());
+    for (qsizetype k = 0; k < sessions.size(); ++k) {
+        Row& now = sessions[k];
+        if (added.contains(k) || std::none_of(added.cbegin(), added.cend(), [&](qsizetype j) {
+                return sessions.at(j).splitFrom == 0 && touches(now, sessions.at(j));
+            }))
+            continue;
+        const QString id = QStringLiteral("#@#") + platform::hex64(now.id);
+        const auto line = std::find_if(savedLines_.cbegin() + projectfile::kHeaderLineCount, savedLines_.cend(),
+                                       [&](const QString& l) {
+                                           return l == QStringLiteral("#@#") || l.endsWith(id) || l.contains(id + u'#');
+                                       });
+        if (line == savedLines_.cend() || *line == QStringLiteral("#@#"))
+            continue;
+        const Row was = projectfile::parseSessionLine(*line, rate);
+        if (was.id != now.id)
+            continue;
+        QList<qsizetype> free;
+        for (const qsizetype j : added)
+            if (sessions.at(j).splitFrom == 0)
+                free << j;
+        for (const qsizetype j : projectfile::splitPieces(was, now, sessions, free))
+            sessions[j].splitFrom = now.id;
+    }
+}
 
 void logWindow::bookRunningSession(ProjectData& d) const
 {
@@ -377,8 +448,12 @@ bool logWindow::saveTheData()
 
     bool written = false;
     // The stored totals are computed as the labels are, with the same
-    // settings.
+    // settings. Every row is written with an identity of its own: one a
+    // road left without (a row added), or holding another row's, is given
+    // one here, kept in the list so that it never changes from save to
+    // save.
     ProjectData data = projectData();
+    giveRowIds(data);
     withDescriptionBeingTyped(listbox1, data.sessions, sessionCol::Description);
     withDescriptionBeingTyped(exBox, data.expenses, sessionMath::itemCol::Description);
     withDescriptionBeingTyped(frbox, data.flatRates, sessionMath::itemCol::Description);
@@ -497,18 +572,21 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             keptRows = projectfile::rowsKeptFromCopy(lacking, theirs);
             theirs = std::move(lacking);
         }
-        const projectfile::MergeResult merge =
+        projectfile::MergeResult merge =
             projectfile::mergeProjects(copyBase ? *copyBase : base, theirs, mine, held);
-        *conflicts = merge.conflicts;
-        if (!conflicts->isEmpty())
-            return MergeOutcome::Conflict;
+        // The merge as the file would hold it; and as this window holds it
+        // and writes it, each row with an identity of its own (a row an
+        // older release wrote has one worked out from its line, which the
+        // window's lines then hold).
+        const QStringList asFile = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
+        projectfile::giveRowIds(merge.merged);
         const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
         // With nothing of its own since it last saved, the window may still
         // hold rows the file lacks: a copy older than what it saved put in
         // its place. Those are written, never taken for the file's bytes.
         const auto fileHoldsIt = [&] {
             const QStringList file = projectfile::writeProjectLines(theirs, App::projectWriteOptions());
-            return merged == file || projectfile::differOnlyInPlacement(merged, file);
+            return asFile == file || projectfile::differOnlyInPlacement(asFile, file);
         };
         // What the file holds, shown; written again by this window only
         // with a change of its own. A row being typed that went there is
@@ -582,7 +660,8 @@ void logWindow::showMerged(const projectfile::MergeResult& merge, const ProjectD
             return false;
         for (qsizetype i = 0; i < m.size(); ++i)
             if (fromMine.at(i) != i || m.at(i).checked != (mine.*list).at(i).checked
-                || m.at(i).cells != (mine.*list).at(i).cells)
+                || m.at(i).cells != (mine.*list).at(i).cells || m.at(i).id != (mine.*list).at(i).id
+                || m.at(i).splitFrom != (mine.*list).at(i).splitFrom)
                 return false;
         return true;
     };

@@ -83,6 +83,9 @@ ListRow rowOf(const ListBox* list, int row)
     for (int c = 0; c < columns; ++c)
         r.cells.append(list->Cell(row, c));
     r.checked = list->CellCheck(row, 0);
+    const ListBox::Identity identity = list->RowIdentity(row);
+    r.id = identity.id;
+    r.splitFrom = identity.from;
     return r;
 }
 
@@ -1224,12 +1227,21 @@ void logWindow::followUndoRecord(const projectfile::MergeResult& merge)
     const QList<qsizetype>& fromMine = merge.fromMine.of(which);
     // The deleted row is no row of the window's: where the file holds it
     // again (another computer changed or billed it, and kept it), it is
-    // among the rows the merge brought in.
+    // among the rows the merge brought in: the one of its identity,
+    // whatever was changed in it there (re-timed, moved to another day), or
+    // for a row that had none yet, the one the merge would take for it.
     QList<qsizetype> cameIn;
     for (qsizetype i = 0; i < fromMine.size() && i < undoBox->ListCount(); ++i)
         if (fromMine.at(i) < 0)
             cameIn << i;
-    const qsizetype at = projectfile::sameRowAs(which, undoCells_, rows, cameIn, merge.merged.rate);
+    qsizetype at = -1;
+    if (undoCells_.id != 0) {
+        const auto same = std::find_if(cameIn.cbegin(), cameIn.cend(),
+                                       [&](qsizetype i) { return i < rows.size() && rows.at(i).id == undoCells_.id; });
+        at = same == cameIn.cend() ? -1 : *same;
+    } else {
+        at = projectfile::sameRowAs(which, undoCells_, rows, cameIn, merge.merged.rate);
+    }
     if (at >= 0)
         undoStandsAs_ = QPersistentModelIndex(undoBox->model()->index(int(at), 0));
 }
@@ -1245,7 +1257,12 @@ bool logWindow::undoDelete()
     if (!list || undoCopy_.isNull())
         return false;
     const projectfile::RowList which = fileListOf(*this, list);
-    const int standing = undoStandsAs_.isValid() ? undoStandsAs_.row() : -1;
+    int standing = undoStandsAs_.isValid() ? undoStandsAs_.row() : -1;
+    // The row of its identity that the list holds (a merge brought it back
+    // since) is the row deleted, whatever was changed in it.
+    for (int row = 0; standing < 0 && undoCells_.id != 0 && row < list->ListCount(); ++row)
+        if (list->RowIdentity(row).id == undoCells_.id)
+            standing = row;
     const ListRow deleted = undoCells_;
     const std::optional<UndoCharged> charged = undoCharged_;
     QString toldText, toldDetail;

@@ -202,9 +202,16 @@ bool Run::mergeProject(const Item& it)
         if (fate.kind != Fate::Nothing && !(fate.kind == Fate::Renamed && platform::sameName(fate.name, it.rel)))
             return false;
     }
+    // Where there is no version to merge from, the newer is kept, told why.
+    const auto unmerged = [&](const QString& why) {
+        report.unmerged << Unmerged{it.rel, why};
+        return false;
+    };
     const std::optional<QByteArray> base = baseOf(it.rel);
     if (!base)
-        return false;
+        return unmerged(QStringLiteral("no version of it that both folders held at their last synchronization is "
+                                       "kept to merge from (their first synchronization, or what was kept of it is "
+                                       "gone)"));
     // A side holding the very version both held, with a new time, put it
     // back deliberately (a restore from the backup takes the time of the
     // restore, to undo a later change): the newer is kept, as before. Under
@@ -213,7 +220,10 @@ bool Run::mergeProject(const Item& it)
     if (platform::sameName(recorded, it.rel))
         for (int side = 0; side < 2; ++side)
             if (platform::fileHolds(path(side, it.rel), *base))
-                return false;
+                return unmerged(QStringLiteral("Folder %1 holds again the very version both folders held at their "
+                                               "last synchronization, put back (a restore), which no merge takes "
+                                               "for no change")
+                                    .arg(side + 1));
     // The version both held is read first: the two sides share most of its
     // rows, which they then take as read (projectfile::RowMemo). Each side
     // whole, as the rules for a project cut short judge it (an older
@@ -226,17 +236,16 @@ bool Run::mergeProject(const Item& it)
     const int mine = changedLast(it);
     const int theirs = 1 - mine;
     std::optional<ReadProject> read[2];
+    const auto notWhole = [&](int side) {
+        return unmerged(QStringLiteral("its version in Folder %1 does not read as a whole project").arg(side + 1));
+    };
     for (int side = 0; side < 2; ++side)
         if (!(read[side] = readProject(path(side, it.rel), &memo, side == mine)))
-            return false;
+            return notWhole(side);
     for (int side = 0; side < 2; ++side)
         if (!projectfile::takenWhole(read[side]->wholeness, presentLayout(), read[1 - side]->wholeness))
-            return false;
+            return notWhole(side);
     const projectfile::MergeResult merge = projectfile::mergeProjects(was, read[theirs]->data, read[mine]->data);
-    if (!merge.clean()) {
-        report.unmerged << Unmerged{it.rel, merge.conflicts};
-        return false;
-    }
     // The rows both held as they were keep their lines.
     const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions(), &memo);
     QString error;
@@ -273,7 +282,8 @@ bool Run::mergeProject(const Item& it)
             .replace(QStringLiteral("\" elsewhere"), QStringLiteral("\" in Folder %1").arg(theirs + 1));
     QStringList billed = merge.billedChanged;
     for (QString& row : billed)
-        for (const QString& what : {QStringLiteral(": billed "), QStringLiteral(" given to the sessions ")})
+        for (const QString& what : {QStringLiteral(": billed "), QStringLiteral(" given to the sessions "),
+                                    QStringLiteral(": split "), QStringLiteral(" as charged ")})
             row.replace(what + QStringLiteral("here"), what + QStringLiteral("in Folder %1").arg(mine + 1))
                 .replace(what + QStringLiteral("elsewhere"), what + QStringLiteral("in Folder %1").arg(theirs + 1));
     if (copyOver(merged, mine, overruled) && report.failed.size() == failed)
@@ -372,8 +382,6 @@ void Run::mergeInto(const QString& rel, int a, const QString& into, const QByteA
     // them since goes to them, and what it added is added, once.
     const projectfile::MergeResult merge = projectfile::mergeProjects(
         withRowsOf(target->data, was), target->data, withRowsOf(target->data, changed->data));
-    if (!merge.clean())
-        return; // kept in both, as a project removed in one folder and changed in the other
     const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
     QString error;
     switch (platform::writeLinesOver(path(a, into), lines, target->seen, nullptr, &error)) {

@@ -136,7 +136,7 @@ Told toldOf(const Report& report)
     for (const Unmerged& u : report.unmerged)
         for (QString& line : bothChanged)
             if (line.startsWith(u.path + QStringLiteral(" (")))
-                line += QStringLiteral("; both folders changed %1 differently").arg(u.conflicts.join(QStringLiteral(", ")));
+                line += QStringLiteral("; it could not be merged: %1").arg(u.why);
     addSection(sections,
                QStringLiteral("Changed in both folders since they were last synchronized; the newer version is kept "
                               "in both, the other one is in the Trash:"),
