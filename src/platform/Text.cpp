@@ -403,6 +403,16 @@ QString encodeLineBreaks(const QString& text, const QString& separator)
     return out;
 }
 
+QString hexText(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+std::optional<QByteArray> bytesOfHex(const QString& text)
+{
+    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+    if (bytes.size() * 2 != text.size())
+        return std::nullopt;
+    return bytes;
+}
+
 QString decodeLineBreaks(const QString& text, const QString& separator)
 {
     if (separator.isEmpty())

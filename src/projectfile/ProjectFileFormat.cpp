@@ -4,6 +4,7 @@
 
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectValues.h"
+#include "projectfile/ProjectVersions.h"
 
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -1138,6 +1139,10 @@ bool rewriteProjectLines(const QString& path, const QStringList& lines, QString*
     if (wrote != platform::WriteOver::Written && wrote != platform::WriteOver::Held)
         return false;
     tell(before, after);
+    // The window goes on from these bytes: they are a version this computer
+    // wrote over the one it saw, as its own saves are.
+    if (wrote == platform::WriteOver::Written)
+        keepVersion(versionsFolder(), {after, platform::services().hostName(), true, before}, lines);
     return true;
 }
 
