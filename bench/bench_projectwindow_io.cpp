@@ -119,6 +119,41 @@ void BM_SaveWithMerge(benchmark::State& state)
 }
 BENCHMARK(BM_SaveWithMerge)->Apply(args);
 
+// An autosave of a window timing a session after a day of them: the first
+// save of the day, and one after 96 (eight hours at every five minutes),
+// each writing a changed row, as the running session's row changes. The
+// versions the computer keeps cost a save the same at the day's end as at
+// its start: compare the two per size.
+void BM_AutosaveThroughTheDay(benchmark::State& state)
+{
+    const QString path = projectPath(int(state.range(0)), int(state.range(1)));
+    logWindow* w = app().displayProject(path);
+    w->saveTheData();
+    int pass = 0;
+    const auto typed = [&] {
+        w->listbox1->Cell(0, sessionMath::sessionCol::Description, QStringLiteral("Timed %1").arg(pass++));
+    };
+    for (int i = 0; i < state.range(2); ++i) {
+        typed();
+        w->saveTheData();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        typed();
+        state.ResumeTiming();
+        w->saveTheData();
+    }
+    closeWithoutSaving(w);
+    Globals::logWins.clear();
+    setItems(state);
+}
+BENCHMARK(BM_AutosaveThroughTheDay)
+    ->Args({100, 0, 0})
+    ->Args({100, 0, 96})
+    ->Args({10000, 1000, 0})
+    ->Args({10000, 1000, 96})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_DisplayAgainstLines(benchmark::State& state)
 {
     const QString path = projectPath(10000, 1000);

@@ -37,6 +37,7 @@ declare -A seeds=(
   [fuzz_promises]=history
   [fuzz_invoice_numbers]=invoicenumbers
   [fuzz_invoice_copies]=invoicecopies
+  [fuzz_versions]=versions
 )
 # Target -> a further folder of inputs it starts from: what it once found,
 # (the three-way merge) three project files apart, of rows alike, or (the
@@ -51,7 +52,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_project_file fuzz_exchange fuzz_preferences fuzz_clients
            fuzz_recent_projects fuzz_side_files fuzz_calendar fuzz_merge
-           fuzz_merge3 fuzz_delimited fuzz_sync_memory fuzz_history fuzz_promises)
+           fuzz_merge3 fuzz_delimited fuzz_sync_memory fuzz_history fuzz_promises fuzz_versions)
 fi
 jobs=${HOURVANE_FUZZ_JOBS:-1}
 if [ "$jobs" -gt 2 ]; then jobs=2; fi

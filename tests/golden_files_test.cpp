@@ -13,6 +13,7 @@
 #include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectHistory.h"
+#include "projectfile/ProjectVersions.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
 #include "settings/ClientStore.h"
@@ -172,6 +173,45 @@ TEST(GoldenFiles, InvoiceCopiesWriteBackAsTheyWere)
     for (const projectfile::InvoiceCopy& c : copies)
         written += projectfile::invoiceCopyLine(c).toUtf8() + '\n';
     EXPECT_EQ(written, goldenBytes("invoicecopies/invoice_copies"));
+}
+
+// A rename recording the versions its file was made from: read and written
+// back as it was, the versions reaching what became of the project.
+TEST(GoldenFiles, ProjectHistoryNamingWhatAFileWasMadeFromWritesBackAsItWas)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    copyGolden("history/project_history_made_from", projectfile::historyFilePath(data));
+    const QList<projectfile::ProjectEvent> events = projectfile::readProjectHistory(data);
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.at(0).madeFrom, (QStringList{"0123456789abcdef", "fedcba9876543210"}));
+    EXPECT_EQ(projectfile::fateSince(events, {}, "Acme - Site").madeFrom, events.at(0).madeFrom);
+    EXPECT_EQ(projectfile::eventLine(events.at(0)).toUtf8() + '\n', goldenBytes("history/project_history_made_from"));
+}
+
+// A version kept whole, and one kept against it: each gives its text, and
+// kept again gives the very lines it was read from.
+TEST(GoldenFiles, KeptVersionsWriteBackAsTheyWere)
+{
+    const auto linesOf = [](const QString& name) {
+        QStringList lines = QString::fromUtf8(goldenBytes(name)).split(u'\n');
+        lines.removeLast();
+        return lines;
+    };
+    const QStringList wholeLines = linesOf("versions/whole");
+    const std::optional<projectfile::VersionFile> whole = projectfile::parseVersionFile(wholeLines);
+    ASSERT_TRUE(whole.has_value());
+    const std::optional<QStringList> key = projectfile::versionText(*whole, nullptr);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(projectfile::versionFileLines(whole->entry, *key, QString(), nullptr), wholeLines);
+
+    const QStringList deltaLines = linesOf("versions/delta");
+    const std::optional<projectfile::VersionFile> delta = projectfile::parseVersionFile(deltaLines);
+    ASSERT_TRUE(delta.has_value());
+    EXPECT_FALSE(projectfile::versionText(*delta, nullptr).has_value()) << "its key is needed";
+    const std::optional<QStringList> text = projectfile::versionText(*delta, &*key);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->size(), key->size() + 1);
+    EXPECT_EQ(projectfile::versionFileLines(delta->entry, *text, delta->key, &*key), deltaLines);
 }
 
 TEST(GoldenFiles, SideFilesWriteBackAsTheyWere)

@@ -18,7 +18,14 @@ namespace {
 
 ProjectEvent event(const QString& id, EventKind kind, const QString& from, const QString& to)
 {
-    return {id, kind, from, to, QDateTime(QDate(2026, 12, 14), QTime(8, 0), Qt::UTC), "laptop"};
+    ProjectEvent e;
+    e.id = id;
+    e.kind = kind;
+    e.from = from;
+    e.to = to;
+    e.when = QDateTime(QDate(2026, 12, 14), QTime(8, 0), Qt::UTC);
+    e.host = "laptop";
+    return e;
 }
 
 // Events written as "id kind from>to", e.g. "e1 renamed A>B", "e2 removed A>";

@@ -13,7 +13,9 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "app/SplashWindow.h"
 #include "exchange/ProjectMerge.h"
+#include "manager/ClientRules.h"
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoiceWindow2.h"
 #include "manager/ProjectCreation.h"
@@ -35,15 +37,19 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectPromises.h"
+#include "projectfile/ProjectVersions.h"
 #include "projectfile/ProjectWhereabouts.h"
+#include "projectwindow/ProjectFollowing.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
+#include "reports/ReportValues.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -51,6 +57,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -168,7 +175,10 @@ protected:
     }
 
     // The project opened on a computer, as its manager opens it there.
-    logWindow* openOn(const Computer& c, const QString& name = kSite)
+    // Unshown: a window of another folder, which this process holds beside
+    // the shared one, never takes the front from the windows there (their
+    // save as they go to the back would be made in that folder).
+    logWindow* openOn(const Computer& c, const QString& name = kSite, bool shown = true)
     {
         on(c);
         projectfile::ReadInfo info;
@@ -180,7 +190,8 @@ protected:
         w->setFileSeen(seen);
         Globals::gOpeningProject = true;
         w->loadProject(std::move(d), pathOf(name), name);
-        w->show();
+        if (shown)
+            w->show();
         return w;
     }
 
@@ -242,6 +253,9 @@ protected:
         fakeServices().clock = QDateTime(QDate(2026, 12, 13), at);
         services().messages.clear();
         services().questions.clear();
+        // Computers that keep no version of any project yet (one case's
+        // versions are none of the next one's).
+        QDir(projectfile::versionsFolder()).removeRecursively();
     }
 
     // The project open on the first `count` of the desk, the laptop and the
@@ -4781,6 +4795,14 @@ protected:
     // What the laptop does there, with its own folder as the data folder.
     void onLaptop(const std::function<void()>& does)
     {
+        // The start's splash gives way to the manager after a second: not
+        // while the laptop's folder stands in for the data folder, where a
+        // desk window going to the back would save.
+        if (SplashWindow* splash = platform::existing<SplashWindow>(); splash && splash->isVisible()) {
+            splash->Timer1->setMode(platform::Timer::Off);
+            splash->Timer1_Action();
+            QCoreApplication::processEvents();
+        }
         on(kLaptop);
         PrefsModule::gDataFolder = away;
         does();
@@ -5361,6 +5383,30 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
         // What the laptop does, one or two things, in its own folder.
         const auto laptopWorks = [&](int step) {
             laptopTakes();
+            // The laptop first deletes or corrects rows in its own window,
+            // rows nobody changed yet (so that what stands is told by what
+            // it did). Its copy then leaves its name (renamed, or merged into
+            // another): under that name it would meet what the desk saved
+            // since as a service's conflict, which no record tells.
+            bool edited = false;
+            if (QFileInfo::exists(platform::child(away, current)) && pick(0, 1) == 0)
+                onLaptop([&] {
+                    edited = true;
+                    QPointer<logWindow> lw = openOn(kLaptop, current, false);
+                    for (int k = pick(1, 2); k > 0; --k) {
+                        QList<int> unchanged;
+                        for (int e = 0; e < expenses.size(); ++e)
+                            if (!expenses[e].changed && rowOfExpense(lw, expenses[e].description) >= 0)
+                                unchanged << e;
+                        if (unchanged.isEmpty())
+                            break;
+                        const int e = unchanged[pick(0, int(unchanged.size()) - 1)];
+                        correctOrDelete(lw, expenses[e], pick(0, 1) == 0, QStringLiteral("the laptop"), e, did);
+                    }
+                    EXPECT_TRUE(lw->saveTheData());
+                    lw->close();
+                    QCoreApplication::processEvents();
+                });
             for (int n = pick(1, 2); n > 0; --n) {
                 const QString file = platform::child(away, current);
                 QStringList free;
@@ -5370,7 +5416,14 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                             return w && !w->isClosed() && w->windowTitle() == name;
                         }))
                         free << name;
-                switch (QFileInfo::exists(file) ? pick(0, 6) : 4) {
+                int what = QFileInfo::exists(file) ? pick(0, 7) : 4;
+                // (A merge may be refused: then a rename follows.)
+                const bool wasEdited = edited;
+                if (edited)
+                    what = n > 1 && pick(0, 1) == 0 ? 6 : 0;
+                if (what == 0 || what == 1 || what == 6)
+                    edited = false;
+                switch (what) {
                 case 0:
                 case 1: {
                     const QString to = QStringLiteral("Acme - N%1 %2").arg(step).arg(n);
@@ -5391,6 +5444,19 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                     did << QStringLiteral("the laptop: %1 %2").arg(current, QString::fromLatin1(nameOf(how)));
                     break;
                 }
+                case 7: {
+                    // Deleted, and a copy exported before imported again
+                    // (File > Import Project File) under its name.
+                    const QString elsewhere = testsupport::makeTempFolder(QStringLiteral("exported"));
+                    onLaptop([&] {
+                        testsupport::writeFile(platform::child(elsewhere, current), testsupport::readFile(file));
+                        ASSERT_EQ(projectStore::trashProjectFile(file), projectStore::Transfer::Done);
+                        ASSERT_EQ(projectStore::importProjectFile(platform::child(elsewhere, current), away),
+                                  projectStore::Transfer::Done);
+                    });
+                    did << QStringLiteral("the laptop deletes %1 and imports an exported copy").arg(current);
+                    break;
+                }
                 case 6: {
                     // Merged into a project made there now, with its own
                     // expense; refused while it holds a session the desk times.
@@ -5408,6 +5474,7 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                                       projectStore::Transfer::Done);
                         });
                         did << QStringLiteral("the laptop's merge of %1 is refused").arg(current);
+                        edited = wasEdited;
                     }
                     break;
                 }
@@ -5435,16 +5502,35 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
         };
 
         for (int step = 0; step < 50; ++step) {
-            const int what = pick(0, 13);
+            const int what = pick(0, 14);
             const int i = pick(0, int(windows.size()) - 1);
             logWindow* w = windows[i];
-            if (what <= 7 && (!w || w->isClosed()))
+            if (what <= 8 && (!w || w->isClosed()))
                 continue;
-            if (what <= 7) {
+            if (what <= 8) {
                 onComputer(computers[i]);
                 minutesPass(pick(1, 9));
             }
             switch (what) {
+            case 8: {
+                // The window closed (its session stopped first) and the
+                // project opened again from its file (under the name its
+                // last save followed it to).
+                if (const QString session = timedSession(w); !session.isEmpty()) {
+                    w->endSession();
+                    stopped(w, session);
+                }
+                w->close();
+                const QString title = w->windowTitle();
+                QCoreApplication::processEvents();
+                did << QStringLiteral("%1 closes %2").arg(i).arg(title);
+                if (QFileInfo::exists(pathOf(title))) {
+                    windows[i] = openOn(kComputers[computers[i]], title);
+                    onComputer(computers[i]);
+                    did << QStringLiteral("%1 opens %2 again as %3").arg(i).arg(title, windows[i]->windowTitle());
+                }
+                break;
+            }
             case 0:
             case 1: {
                 addsExpense(w, expenses, QString::number(i), did);
@@ -5526,6 +5612,10 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
                 windows[i]->close();
             }
         QCoreApplication::processEvents();
+        // What a closed window promised is done as the desk lists its projects.
+        on(kDesk);
+        ProjectFollowing::keepPromises(shared);
+        QCoreApplication::processEvents();
 
         QStringList expectedNames = others.keys();
         expectedNames << current;
@@ -5561,6 +5651,8 @@ TEST_F(ProjectAwayAndBack, RandomWorkAwayArrivingInAnyOrderLosesNothingAndDouble
         EXPECT_EQ(minutesBooked(), minutes);
         EXPECT_FALSE(anyRunningMark());
         EXPECT_TRUE(othersHoldTheirOwn) << expensesByProject();
+        if (qEnvironmentVariableIsSet("HOURVANE_AWAY_DUMP"))
+            std::cerr << did.join(QStringLiteral("\n")).toStdString() << "\ntold: " << services().messages.join(QStringLiteral("\n")).toStdString() << std::endl;
         if (!ok) {
             ++failedRounds;
             ADD_FAILURE() << "what was done: " << did.join(QStringLiteral("; ")).toStdString() << "\ntold: "
@@ -5707,27 +5799,200 @@ protected:
         const QStringList& m = fakeServices().messages;
         return std::any_of(m.cbegin(), m.cend(), [&](const QString& t) { return t.contains(part); });
     }
+
+    // The laptop opens the project in its own folder, does that in its
+    // window, saves and closes it.
+    void laptopWindowDoes(const std::function<void(logWindow*)>& does, const QString& name = QString())
+    {
+        onLaptop([&] {
+            QPointer<logWindow> w = openOn(kLaptop, name.isEmpty() ? kSite : name, false);
+            does(w);
+            EXPECT_TRUE(w->saveTheData());
+            w->close();
+            QCoreApplication::processEvents();
+        });
+    }
+    static int sessionRow(const logWindow* w, const QString& description)
+    {
+        for (int r = 0; r < w->listbox1->ListCount(); ++r)
+            if (w->listbox1->Cell(r, col::Description) == description)
+                return r;
+        return -1;
+    }
+    // The duplicate "Build" session deleted in the window, or shortened to
+    // 30 minutes (its End at 1:30 PM).
+    enum class Fix { Deleted, Shortened };
+    static const char* fixName(Fix f) { return f == Fix::Deleted ? "\"Build\" deleted" : "\"Build\" shortened to 30 minutes"; }
+    static void fixBuild(logWindow* w, Fix f)
+    {
+        const int row = sessionRow(w, QStringLiteral("Build"));
+        ASSERT_GE(row, 0);
+        if (f == Fix::Deleted) {
+            w->listbox1->RemoveRow(row);
+            w->recalcTotalMins2();
+        } else {
+            w->listbox1->Cell(row, col::End, QStringLiteral("1:30 PM"));
+            w->newerRecalcRow(row);
+            ASSERT_EQ(w->listbox1->Cell(row, col::Minutes), QStringLiteral("30"));
+        }
+    }
+
+    // How the laptop moves the project: Rename Project, its client given
+    // a new label (Edit Client: the project files follow), or Merge
+    // Projects into "Acme - Print".
+    enum class Move { Renamed, ClientRenamed, Merged };
+    static const char* moveName(Move m)
+    {
+        return m == Move::Renamed ? "renamed" : m == Move::ClientRenamed ? "its client renamed" : "merged into another";
+    }
+    QString target(Move m) const
+    {
+        return m == Move::Renamed ? web : m == Move::ClientRenamed ? QStringLiteral("Acme Ltd - Site") : print;
+    }
+    void movesOnLaptop(Move m)
+    {
+        switch (m) {
+        case Move::Renamed:
+            renamedOnLaptop();
+            break;
+        case Move::ClientRenamed:
+            onLaptop([&] {
+                const clientRules::RenameResult renamed =
+                    clientRules::renameClientFiles(away, QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
+                ASSERT_EQ(renamed.done.size(), 1u);
+                for (const clientRules::Rename& r : renamed.done)
+                    projectStore::followProjectRename(away, r.from, r.to);
+            });
+            break;
+        case Move::Merged:
+            ASSERT_TRUE(mergedOnLaptop(kSite, print));
+            break;
+        }
+    }
+
+    // The desk's window as the laptop's pieces come: timing a session,
+    // with it paused, with an edit saved since the laptop took its copy, or
+    // idle (nothing of its own since).
+    enum class Desk { Timing, Paused, Saved, Idle };
+    static const char* deskName(Desk d)
+    {
+        switch (d) {
+        case Desk::Timing: return "the desk timing";
+        case Desk::Paused: return "the desk's session paused";
+        case Desk::Saved: return "the desk with an expense saved since";
+        case Desk::Idle: return "the desk idle";
+        }
+        return "";
+    }
+    void deskWorks(logWindow* desk, Desk d)
+    {
+        on(kDesk);
+        minutesPass(1);
+        switch (d) {
+        case Desk::Timing:
+            startDescribed(desk, QStringLiteral("Timed"));
+            autosaves(desk, 3);
+            break;
+        case Desk::Paused:
+            startDescribed(desk, QStringLiteral("Timed"));
+            autosaves(desk, 2);
+            desk->startPause();
+            autosaves(desk, 1);
+            break;
+        case Desk::Saved:
+            desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+            ASSERT_TRUE(desk->saveTheData());
+            break;
+        case Desk::Idle:
+            break;
+        }
+    }
+    // After a piece comes: its autosave timer fires, and it saves as it
+    // goes to the back.
+    void deskTicks(logWindow* desk)
+    {
+        if (!desk || desk->isClosed())
+            return;
+        on(kDesk);
+        minutesPass(1);
+        desk->AutoSaveTimer_Action();
+        desk->saveTheData();
+        QCoreApplication::processEvents();
+    }
+    // The desk stops its session and closes: the session as its row shows
+    // it ("Timed 7"), "" for none.
+    QString deskEnds(QPointer<logWindow> desk)
+    {
+        QString timed;
+        if (!desk || desk->isClosed())
+            return timed;
+        on(kDesk);
+        minutesPass(1);
+        if (desk->hasSession()) {
+            desk->endSession();
+            const int row = sessionRow(desk, QStringLiteral("Timed"));
+            if (row >= 0)
+                timed = QStringLiteral("Timed ") + desk->listbox1->Cell(row, col::Minutes);
+        }
+        desk->close();
+        QCoreApplication::processEvents();
+        return timed;
+    }
+
+    // The one project the move made holds "Design", "Build" shortened
+    // where it was kept so, the session the desk timed (timed: "" none),
+    // "Fonts", the desk's "Parking" where it saved one and "Paper" of the
+    // project merged into; no session runs and no row was kept untold.
+    void followedKeepingEverything(Move move, Desk state, bool buildShortened, const QString& timed)
+    {
+        holdsEverythingOnce(target(move), move == Move::Merged, state, buildShortened, timed);
+    }
+    void holdsEverythingOnce(const QString& name, bool withPaper, Desk state, bool buildShortened, const QString& timed)
+    {
+        EXPECT_EQ(listed(), QStringList{name});
+        QStringList sessions{QStringLiteral("Design 60")};
+        if (buildShortened)
+            sessions << QStringLiteral("Build 30");
+        if (!timed.isEmpty())
+            sessions << timed;
+        EXPECT_EQ(sessionsOf(name), sorted(sessions));
+        QStringList expenses{QStringLiteral("Fonts 20.00")};
+        if (state == Desk::Saved)
+            expenses << QStringLiteral("Parking 4.00");
+        if (withPaper)
+            expenses << QStringLiteral("Paper 7.00");
+        EXPECT_EQ(expensesOf(name), sorted(expenses));
+        EXPECT_FALSE(anyRunningMark());
+        EXPECT_FALSE(told(QStringLiteral("lacked rows"))) << fakeServices().messages.join(u'\n').toStdString();
+    }
 };
 
 // The laptop synchronises and goes offline. The desk types an expense and
 // times a session, its window saving every five minutes (25 saves), and
 // either closes the project and opens it again (the window never held the
-// laptop's copy) or goes on timing in the same window. The laptop renames
-// the project from its copy, or merges it into another. The service brings
-// the history, the file the project went to and the removal of the old one
-// in any order, the desk saving after each. Every row the desk saved ends
-// once in the project the record names, every minute once, nothing marked
-// as running; a window that never held the copy tells the rows it kept.
-// Where the laptop added an expense before it moved its copy (a version the
-// desk never held), a row the desk deleted since the laptop took it stays
-// deleted.
+// laptop's copy, but this computer keeps the version it wrote) or goes on
+// timing in the same window. The laptop renames the project from its copy,
+// or merges it into another. The service brings the history, the file the
+// project went to and the removal of the old one in any order, the desk
+// saving after each. Every row the desk saved ends once in the project the
+// record names, every minute once, nothing marked as running, and nothing
+// is told of rows kept; a desk whose computer no longer keeps the version
+// the copy came from keeps every row it saved and tells each by name.
+// Where the laptop added an expense to its copy outside the application
+// before it moved it (a version nothing traces), a row the desk deleted
+// since the laptop took it stays deleted, and the rows it kept are told.
 TEST_F(FollowedFromAway, ARenameOrMergeFromAnOutOfDateCopyKeepsEveryRowTheDeskSaved)
 {
+    struct Case {
+        bool reopened, deletes, forgotten;
+    };
     for (const Moved moved : {Moved::Renamed, Moved::Merged})
-        for (const auto& [reopened, deletes] : {std::pair{true, false}, {false, false}, {false, true}})
+        for (const auto& [reopened, deletes, forgotten] :
+             {Case{true, false, false}, {true, false, true}, {false, false, false}, {false, true, false}})
             for (const std::array<int, 3>& order : everyOrder()) {
                 SCOPED_TRACE(std::string(nameOf(moved)) +
                              (reopened ? ", the desk's project opened again since" : ", the desk timing on") +
+                             (forgotten ? ", the versions this computer kept gone" : "") +
                              (deletes ? ", \"Fonts\" deleted there, \"Taxi\" added on the laptop" : "") +
                              ", pieces in the order " +
                              orderText(order));
@@ -5754,6 +6019,8 @@ TEST_F(FollowedFromAway, ARenameOrMergeFromAnOutOfDateCopyKeepsEveryRowTheDeskSa
                     desk->close();
                     QCoreApplication::processEvents();
                     desk = openOn(kDesk);
+                    if (forgotten)
+                        ASSERT_TRUE(QDir(projectfile::versionsFolder()).removeRecursively());
                 }
                 if (deletes)
                     onLaptop([&] {
@@ -5766,6 +6033,7 @@ TEST_F(FollowedFromAway, ARenameOrMergeFromAnOutOfDateCopyKeepsEveryRowTheDeskSa
                     });
                 movedOnLaptop(moved);
                 fakeServices().messages.clear();
+                fakeServices().messageDetails.clear();
                 for (const Piece& p : piecesInOrder(movedTo(moved), order)) {
                     SCOPED_TRACE(describe(p));
                     deliver(p);
@@ -5795,8 +6063,17 @@ TEST_F(FollowedFromAway, ARenameOrMergeFromAnOutOfDateCopyKeepsEveryRowTheDeskSa
                           sorted({QStringLiteral("Design 60"), QStringLiteral("Build 60"),
                                   QStringLiteral("Timed %1").arg(timed)}));
                 EXPECT_FALSE(anyRunningMark());
-                if (reopened)
+                // A copy the laptop changed outside the application cannot
+                // be traced either.
+                if (forgotten || deletes) {
                     EXPECT_TRUE(told(QStringLiteral("lacked rows"))) << fakeServices().messages.join(u'\n').toStdString();
+                    const QString named = fakeServices().messageDetails.join(u'\n');
+                    EXPECT_TRUE(named.contains(QStringLiteral("the expense \"Parking\", which it lacked")) &&
+                                named.contains(QStringLiteral("\"Timed\", which it lacked")))
+                        << named.toStdString();
+                } else {
+                    EXPECT_FALSE(told(QStringLiteral("lacked rows"))) << fakeServices().messages.join(u'\n').toStdString();
+                }
                 EXPECT_TRUE(fakeServices().questions.isEmpty()) << fakeServices().questions.join(u'\n').toStdString();
             }
 }
@@ -5940,10 +6217,11 @@ TEST_F(FollowedFromAway, AProjectBothComputersMadeWhileApartIsTheOneWhoseFileThe
 // open, timing or idle. The import is that project coming back: whichever
 // piece comes first and whichever file the service keeps, the desk's window
 // stays "Acme - Site", and every row it saved or types stands in that one
-// file once, also where it types nothing after the last piece. So too where the desk opened the project again since the copy
-// was exported (its window never held the copy) and the record comes first;
-// a copy older than the window that comes before its record reads as a
-// change made there.
+// file once, also where it types nothing after the last piece. So too where
+// the desk opened the project again since the copy was exported (its window
+// never held the copy, but its computer keeps the version it wrote), in
+// either order: the copy older than the window that comes before its
+// record is that older version put in place, no change made there.
 TEST_F(FollowedFromAway, AProjectRemovedAndImportedAgainElsewhereIsThatProjectComingBack)
 {
     enum class How { DeletedAndAnExportedCopy, StoredAndTheStoredFile };
@@ -5952,8 +6230,6 @@ TEST_F(FollowedFromAway, AProjectRemovedAndImportedAgainElsewhereIsThatProjectCo
             for (const bool timing : {true, false})
                 for (const bool historyFirst : {true, false})
                     for (const OnConflict conflict : {OnConflict::KeepHere, OnConflict::SetAside}) {
-                        if (reopened && !historyFirst)
-                            continue;
                         SCOPED_TRACE(std::string(how == How::DeletedAndAnExportedCopy ? "deleted, an exported copy"
                                                                                       : "stored, the stored file") +
                                      (reopened ? ", the desk's project opened again since" : "") +
@@ -6027,10 +6303,14 @@ TEST_F(FollowedFromAway, AProjectRemovedAndImportedAgainElsewhereIsThatProjectCo
 // holds what the desk saved, in one file, and the promise is kept no more.
 TEST_F(FollowedFromAway, WhatAWindowPromisedIsDoneOnceTheFileOrRecordComesAfterItClosed)
 {
-    enum class Doer { DeskStarts, LaptopStarts, NextWindow };
-    const std::pair<Doer, const char*> doers[] = {{Doer::DeskStarts, "the desk starts"},
-                                                  {Doer::LaptopStarts, "the laptop starts"},
-                                                  {Doer::NextWindow, "the file opened again on the desk"}};
+    enum class Doer { DeskStarts, LaptopStarts, NextWindow, OpensTheProject, Lists, Reports };
+    const std::pair<Doer, const char*> doers[] = {
+        {Doer::DeskStarts, "the desk starts"},
+        {Doer::LaptopStarts, "the laptop starts"},
+        {Doer::NextWindow, "the file opened again on the desk"},
+        {Doer::OpensTheProject, "the desk, left running, opens the renamed project"},
+        {Doer::Lists, "the desk, left running, lists the projects"},
+        {Doer::Reports, "the desk, left running, makes a report"}};
     for (const bool madeAnew : {false, true})
         for (const std::array<int, 3>& order : everyOrder())
             for (const auto& [doer, doerName] : doers) {
@@ -6081,6 +6361,24 @@ TEST_F(FollowedFromAway, WhatAWindowPromisedIsDoneOnceTheFileOrRecordComesAfterI
                         again->close();
                     }
                     break;
+                case Doer::OpensTheProject: {
+                    on(kDesk);
+                    QPointer<logWindow> opened = app->displayProject(pathOf(web));
+                    ASSERT_TRUE(opened);
+                    // It shows with what the desk's window kept.
+                    EXPECT_GE(rowOfExpense(opened, QStringLiteral("Lunch")), 0);
+                    EXPECT_GE(rowOfExpense(opened, QStringLiteral("Parking")), 0);
+                    opened->close();
+                    break;
+                }
+                case Doer::Lists:
+                    on(kDesk);
+                    platform::single<projclientmanager>()->loadList();
+                    break;
+                case Doer::Reports:
+                    on(kDesk);
+                    reports::projectFiles(shared);
+                    break;
                 }
                 QCoreApplication::processEvents();
 
@@ -6090,6 +6388,205 @@ TEST_F(FollowedFromAway, WhatAWindowPromisedIsDoneOnceTheFileOrRecordComesAfterI
                 EXPECT_EQ(expensesByProject(), expected.join(QStringLiteral("; ")).toStdString());
                 EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
             }
+}
+
+// The laptop synchronised and went offline; the desk's window went on
+// (timing, paused, with an expense saved, or idle). On the laptop, in its
+// own window, the user deleted the duplicate "Build" session or shortened
+// it to 30 minutes, then moved the project from that copy: Rename Project,
+// its client renamed, or Merge Projects. The service brings the history,
+// the file it went to and the removal of the old one in every order, the
+// desk's window ticking after each. The desk follows from the version the
+// laptop's copy came from, which the desk wrote: the deletion or the
+// correction stands, every row the desk saved stays once, and nothing is
+// told of rows kept.
+TEST_F(FollowedFromAway, ARowTheLaptopDeletedOrCorrectedBeforeItMovedItsCopyStaysSo)
+{
+    for (const Move move : {Move::Renamed, Move::ClientRenamed, Move::Merged})
+        for (const Fix fix : {Fix::Deleted, Fix::Shortened})
+            for (const Desk state : {Desk::Timing, Desk::Paused, Desk::Saved, Desk::Idle})
+                for (const std::array<int, 3>& order : everyOrder()) {
+                    SCOPED_TRACE(std::string(fixName(fix)) + " and " + moveName(move) + " on the laptop, " +
+                                 deskName(state) + ", pieces in the order " + orderText(order));
+                    startFresh(QTime(8, 0));
+                    makeRecordedProject();
+                    if (move == Move::Merged)
+                        makePrint();
+                    QPointer<logWindow> desk = openOn(kDesk);
+                    laptopTakes();
+                    deskWorks(desk, state);
+                    laptopWindowDoes([&](logWindow* w) { fixBuild(w, fix); });
+                    movesOnLaptop(move);
+                    fakeServices().messages.clear();
+                    fakeServices().messageDetails.clear();
+                    for (const Piece& p : piecesInOrder(target(move), order)) {
+                        SCOPED_TRACE(describe(p));
+                        deliver(p);
+                        deskTicks(desk);
+                    }
+                    if (desk && !desk->isClosed())
+                        EXPECT_EQ(desk->windowTitle(), target(move));
+                    const QString timed = deskEnds(desk);
+
+                    followedKeepingEverything(move, state, fix == Fix::Shortened, timed);
+                }
+}
+
+// On the laptop, in its own window, the user deleted the duplicate "Build"
+// session or shortened it to 30 minutes, then stored the project and
+// brought it back, or deleted it and restored it from a backup made since
+// (alone or with Restore All); the desk's window went on meanwhile, and the
+// service puts the laptop's copy in place, setting aside the desk's file
+// changed since. It is the same project coming back as the laptop's copy,
+// which was made from a version the desk wrote: whichever piece comes
+// first, the deletion or the correction stands and every row the desk saved
+// stays once, untold. (Not where the copy's file comes before its record
+// over a file the desk saved since and the window holds nothing more of its
+// own: it takes the copy for a change made there, the desk's row being in
+// the file the service set aside.)
+TEST_F(FollowedFromAway, ARowTheLaptopDeletedOrCorrectedBeforeItBroughtItsCopyBackStaysSo)
+{
+    for (const Back how : {Back::Stored, Back::RestoredOne, Back::RestoredAll})
+        for (const Fix fix : {Fix::Deleted, Fix::Shortened})
+            for (const Desk state : {Desk::Timing, Desk::Paused, Desk::Saved, Desk::Idle})
+                for (const bool historyFirst : {true, false}) {
+                    if (state == Desk::Saved && !historyFirst)
+                        continue;
+                    SCOPED_TRACE(std::string(fixName(fix)) + " and " + nameOf(how) + " on the laptop, " +
+                                 deskName(state) + (historyFirst ? ", the history first" : ", the file first"));
+                    onConflict = OnConflict::SetAside;
+                    startFresh(QTime(8, 0));
+                    makeRecordedProject();
+                    QPointer<logWindow> desk = openOn(kDesk);
+                    laptopTakes();
+                    deskWorks(desk, state);
+                    laptopWindowDoes([&](logWindow* w) { fixBuild(w, fix); });
+                    goneAndBack(how, kSite);
+                    fakeServices().messages.clear();
+                    QList<Piece> pieces = piecesFromLaptop();
+                    std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+                        return (a.kind == Piece::History) == historyFirst && (b.kind == Piece::History) != historyFirst;
+                    });
+                    for (const Piece& p : pieces) {
+                        SCOPED_TRACE(describe(p));
+                        deliver(p);
+                        deskTicks(desk);
+                    }
+                    if (desk && !desk->isClosed())
+                        EXPECT_EQ(desk->windowTitle(), kSite);
+                    holdsEverythingOnce(kSite, false, state, fix == Fix::Shortened, deskEnds(desk));
+                }
+}
+
+// The desk deleted "Build", closed the project and opened it again; the
+// laptop, whose copy was taken before the deletion, renames the project or
+// merges it into another. The desk's new window never held that copy, but
+// its computer keeps the version it wrote: "Build" stays deleted, in every
+// order of the pieces, whatever the desk does since it opened the project.
+TEST_F(FollowedFromAway, ARowTheDeskDeletedBeforeItOpenedTheProjectAgainStaysDeleted)
+{
+    for (const Move move : {Move::Renamed, Move::Merged})
+        for (const Desk state : {Desk::Timing, Desk::Paused, Desk::Saved, Desk::Idle})
+            for (const std::array<int, 3>& order : everyOrder()) {
+                SCOPED_TRACE(std::string(moveName(move)) + " on the laptop, " + deskName(state) +
+                             ", pieces in the order " + orderText(order));
+                startFresh(QTime(8, 0));
+                makeRecordedProject();
+                if (move == Move::Merged)
+                    makePrint();
+                QPointer<logWindow> desk = openOn(kDesk);
+                laptopTakes();
+                on(kDesk);
+                fixBuild(desk, Fix::Deleted);
+                ASSERT_TRUE(desk->saveTheData());
+                desk->close();
+                QCoreApplication::processEvents();
+                desk = openOn(kDesk);
+                deskWorks(desk, state);
+                movesOnLaptop(move);
+                fakeServices().messages.clear();
+                for (const Piece& p : piecesInOrder(target(move), order)) {
+                    SCOPED_TRACE(describe(p));
+                    deliver(p);
+                    deskTicks(desk);
+                }
+                const QString timed = deskEnds(desk);
+
+                followedKeepingEverything(move, state, false, timed);
+            }
+}
+
+// The record of the laptop's rename came first, and the desk's window
+// promised to go on as "Acme - Web" once its file comes, merging from the
+// version the laptop renamed, which the window held; then it shortened
+// "Build" to 30 minutes, added "Parking" and closed. The promise's line
+// reached the folder cut short in transfer: the version it holds is only
+// its first line. It is not merged from (every row would be new on both
+// sides, and "Build" as both hold it two rows): whoever does the promise
+// merges from that version as its own computer keeps it, else keeps every
+// row once and tells those it cannot tell apart by name.
+TEST_F(FollowedFromAway, APromiseWhoseVersionWasCutShortIsNotMergedFrom)
+{
+    enum class Doer { DeskStarts, LaptopStarts, NextWindow };
+    for (const Doer doer : {Doer::DeskStarts, Doer::LaptopStarts, Doer::NextWindow}) {
+        SCOPED_TRACE(doer == Doer::DeskStarts     ? "the desk starts"
+                     : doer == Doer::LaptopStarts ? "the laptop starts"
+                                                  : "the file opened again on the desk");
+        QPointer<logWindow> desk = madeAndOpenOnDesk();
+        laptopTakes();
+        renamedOnLaptop();
+        const QList<Piece> pieces = piecesInOrder(web, {0, 1, 2});
+        deliver(pieces[0]);
+        deskTicks(desk);
+        ASSERT_EQ(projectfile::readPromises(shared).size(), 1);
+        on(kDesk);
+        fixBuild(desk, Fix::Shortened);
+        desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+        ASSERT_TRUE(desk->saveTheData());
+        desk->close();
+        QCoreApplication::processEvents();
+        {
+            const QString path = projectfile::promisesFilePath(shared);
+            const QStringList lines = platform::readLines(path);
+            ASSERT_EQ(lines.size(), 1) << lines.join("\n|||\n").left(3000).toStdString();
+            const qsizetype base = lines[0].section(u'\t', 0, 7).size() + 1;
+            ASSERT_TRUE(platform::writeLines(path, {lines[0].left(base + 5)}));
+            const QList<projectfile::Promise> cut = projectfile::readPromises(shared);
+            ASSERT_EQ(cut.size(), 1) << "a line cut short still reads";
+            ASSERT_EQ(cut[0].base.size(), 1);
+        }
+        deliver(pieces[1]);
+        deliver(pieces[2]);
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        switch (doer) {
+        case Doer::DeskStarts:
+            on(kDesk);
+            start();
+            break;
+        case Doer::LaptopStarts:
+            on(kLaptop);
+            start();
+            break;
+        case Doer::NextWindow: {
+            QPointer<logWindow> again = openOn(kDesk);
+            EXPECT_EQ(again->windowTitle(), web);
+            again->close();
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(listed(), QStringList{web});
+        EXPECT_EQ(sessionsOf(web), sorted({QStringLiteral("Design 60"), QStringLiteral("Build 30")}));
+        EXPECT_EQ(expensesOf(web), sorted({QStringLiteral("Fonts 20.00"), QStringLiteral("Parking 4.00")}));
+        EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
+        // The laptop keeps none of the versions the desk wrote: "Build" is
+        // kept as the window had it, told.
+        if (doer == Doer::LaptopStarts)
+            EXPECT_TRUE(fakeServices().messageDetails.join(u'\n').contains(QStringLiteral("\"Build\"")))
+                << fakeServices().messageDetails.join(u'\n').toStdString();
+    }
 }
 
 // ---- what the data folder holds now: invoice numbers, clients, a rename -------------------
@@ -7062,6 +7559,65 @@ TEST_F(FolderHeldNow, AClientRenamedOnTheLaptopIsTheDesksClientUnderItsNewName)
     EXPECT_EQ(manager->ListBox2->Cell(0, 0), QStringLiteral("Harbour Works"));
     EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
     manager->close();
+}
+
+// The laptop gives the client a new label (Edit Client: the project files
+// follow, recorded) while the desk, running all week, has "Harbour Works -
+// Quay" open in front. The desk opens New Project: the window, going to the
+// back, saves and follows its project under its new name, and what it tells
+// of that waits for the dialog: the dialog stays open for the user, who
+// makes the project under the client's new label, and the notice shows once
+// after the dialog has closed.
+TEST_F(FolderHeldNow, ANoticeOfWhatHappenedElsewhereNeverComesOverTheDialogTheUserOpened)
+{
+    const QString renamed = QStringLiteral("Harbour Works Ltd");
+    const QString quay = QStringLiteral("Harbour Works - Quay");
+    madeAndRecorded(quay, QStringLiteral("60.00"));
+    logWindow* desk = openOn(kDesk, quay);
+    ASSERT_TRUE(desk->saveTheData());
+    platform::bringToFront(desk);
+    QCoreApplication::processEvents();
+    services().messages.clear();
+
+    at(kLaptop);
+    testsupport::ClientCopies::find(QStringLiteral("Harbour Works"))->ClientCompany = renamed;
+    ASSERT_TRUE(PrefsModule::saveClients());
+    const clientRules::RenameResult moved =
+        clientRules::renameClientFiles(PrefsModule::gDataFolder, QStringLiteral("Harbour Works"), renamed);
+    ASSERT_EQ(moved.done.size(), 1u);
+    for (const clientRules::Rename& r : moved.done)
+        projectStore::followProjectRename(PrefsModule::gDataFolder, r.from, r.to);
+
+    at(kDesk);
+    QStringList toldOverTheDialog;
+    QPointer<newProject> dialog = platform::single<newProject>();
+    services().duringMessage = [&] {
+        if (dialog && dialog->isVisible())
+            toldOverTheDialog << services().messages.last();
+    };
+    bool openForTheUser = false;
+    QStringList offered;
+    QTimer::singleShot(0, dialog, [&] {
+        // The dialog is on show, the window behind it has gone to the back.
+        QCoreApplication::processEvents();
+        openForTheUser = dialog->isVisible();
+        offered = offeredClients(dialog);
+        dialog->PopupMenu1->setCurrentIndex(dialog->PopupMenu1->findText(renamed));
+        dialog->EditField1->setText(QStringLiteral("Pier"));
+        dialog->PushButton4_Action();
+    });
+    platform::runModal(dialog);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(openForTheUser);
+    EXPECT_EQ(offered, QStringList{renamed});
+    EXPECT_TRUE(toldOverTheDialog.isEmpty()) << toldOverTheDialog.join(u'\n').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services().messages.isEmpty(); }, 3000));
+    EXPECT_EQ(services().messages,
+              QStringList{testsupport::renamedElsewhereNotice(quay, QStringLiteral("Harbour Works Ltd - Quay"))});
+    EXPECT_TRUE(toldOverTheDialog.isEmpty()) << toldOverTheDialog.join(u'\n').toStdString();
+    services().duringMessage = {};
+    EXPECT_EQ(desk->windowTitle(), QStringLiteral("Harbour Works Ltd - Quay"));
+    EXPECT_EQ(listed(), (QStringList{QStringLiteral("Harbour Works Ltd - Pier"), QStringLiteral("Harbour Works Ltd - Quay")}));
 }
 
 // At the year's end the laptop renames "Quay" to "Quay 2026" and makes a

@@ -31,6 +31,7 @@
 #include "platform/Text.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectVersions.h"
 #include "projectfile/RecentProjects.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Backup.h"
@@ -260,6 +261,9 @@ void App::Event_Open()
     // What a project window promised to do once a record or a file comes,
     // and could not before it closed: done where they have come.
     ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
+    // The versions of project files this computer kept that nothing has
+    // used for long go (they are looked at once a day).
+    projectfile::pruneVersionsDaily(projectfile::versionsFolder(), QDateTime::currentDateTimeUtc());
     // A logout or shutdown during the notices: the rest of the start would
     // show nothing to anyone, and what is still to tell waits for the next.
     if (platform::endingUnasked())
@@ -394,6 +398,8 @@ void App::Event_Terminate()
     // (a logout waits on no dialog): what cannot be saved stays as it
     // stands on disk, told at the next start by what its file holds.
     platform::setEndingUnasked();
+    // What waited for a dialog to close is told at the next start.
+    keptNotices::keepWaiting();
     // Files handed over while the start-up still ran (a notice waiting for
     // its answer) open at the next start.
     keepHandedOver();

@@ -18,6 +18,7 @@
 #include "platform/Services.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectwindow/ProjectFollowing.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
 
@@ -102,6 +103,11 @@ logWindow* App::displayProject(const QString& path)
             QStringLiteral("A project file's name cannot hold %1.").arg(clientRules::kUnstorableNote));
         return nullptr;
     }
+    // What a window of another project promised this one (its rows kept
+    // in its own file until this one's record and file came) is done before
+    // it opens: it shows with them.
+    if (!Globals::ProjectViewOnly && platform::sameItem(QFileInfo(path).absolutePath(), PrefsModule::gDataFolder))
+        ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
     OpeningFlag opening;
     Globals::gProjectFile = path;
 

@@ -1,13 +1,19 @@
 #include "app/KeptNotices.h"
 
+#include "app/SplashWindow.h"
+
 #include "platform/Files.h"
 #include "platform/Services.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
 #include "projectfile/FileValues.h"
 #include "settings/PrefsFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -372,14 +378,75 @@ QList<std::pair<QString, QString>> kept()
     return out;
 }
 
+namespace {
+
+// The notices that wait for a dialog on show to close, in their order.
+struct Waiting {
+    QPointer<QWidget> parent;
+    QString text;
+    QString detail;
+};
+
+QList<Waiting>& waiting()
+{
+    static QList<Waiting> list;
+    return list;
+}
+
+// A dialog on show that a notice waits for: one the user opened, or a
+// question; the start's splash, which closes by itself, is none.
+bool dialogOnShow()
+{
+    QWidget* modal = platform::modalOnShow();
+    return modal && !qobject_cast<SplashWindow*>(modal);
+}
+
+// Looks a few times a second whether the dialog has closed.
+platform::Timer& waitTimer()
+{
+    static platform::Timer* timer = [] {
+        auto* t = new platform::Timer(200, platform::Timer::Off, qApp);
+        t->setAction([] {
+            if (dialogOnShow())
+                return;
+            waitTimer().setMode(platform::Timer::Off);
+            const QList<Waiting> due = std::exchange(waiting(), {});
+            for (const Waiting& w : due)
+                tell(w.parent, w.text, w.detail);
+        });
+        return t;
+    }();
+    return *timer;
+}
+
+void keepForLater(const QString& text, const QString& detail)
+{
+    QString why;
+    if (!keepForNextStart(text, detail, &why))
+        std::fprintf(stderr, "Hourvane: the next start cannot tell this (%s).\n", qUtf8Printable(why));
+}
+
+} // namespace
+
 void tell(QWidget* parent, const QString& text, const QString& detail)
 {
     if (platform::endingUnasked()) {
-        QString why;
-        if (!keepForNextStart(text, detail, &why))
-            std::fprintf(stderr, "Hourvane: the next start cannot tell this (%s).\n", qUtf8Printable(why));
+        keepForLater(text, detail);
+    } else if (dialogOnShow()) {
+        // What happened elsewhere never comes over a dialog the user opened
+        // (New Project opened as a window following its project saves): it
+        // shows once the dialog has closed.
+        waiting().append({parent, text, detail});
+        waitTimer().setMode(platform::Timer::Multiple);
+        return;
     }
     platform::services().message(parent, text, detail);
+}
+
+void keepWaiting()
+{
+    for (const Waiting& w : std::exchange(waiting(), {}))
+        keepForLater(w.text, w.detail);
 }
 
 void tellKept(const std::function<void(const QString& path)>& open)

@@ -29,8 +29,13 @@ namespace keptNotices {
 // The file that keeps them, in Application Support.
 QString file();
 // Shows the notice in a message box, or keeps it for the next start while
-// the application ends unasked (written to the error output as well).
+// the application ends unasked (written to the error output as well). While
+// a modal dialog is on show (one the user opened, a question), the notice
+// waits and shows once it has closed, never over it.
 void tell(QWidget* parent, const QString& text, const QString& detail);
+// The notices still waiting for a dialog to close, kept for the next start
+// (the application ends unasked).
+void keepWaiting();
 // Keeps a notice for the next start; false, with why, when no file of
 // notices could be written.
 bool keepForNextStart(const QString& text, const QString& detail, QString* why = nullptr);

@@ -3,6 +3,7 @@
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportRules.h"
 #include "exchange/SummaryExport.h"
+#include "projectwindow/ProjectFollowing.h"
 #include "settings/Globals.h"
 
 #include "platform/Fonts.h"
@@ -99,6 +100,9 @@ ExportListboxWindow* ExportListboxWindow::showWindow()
 
 bool ExportListboxWindow::getProjectsData()
 {
+    // What closed windows promised is done first: no project is exported
+    // without the rows promised to it.
+    ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
     QProgressDialog progress(QStringLiteral("Reading the projects\u2026"), QStringLiteral("Cancel"), 0, 0);
     progress.setWindowTitle(QStringLiteral("Export All Projects"));
     progress.setWindowModality(Qt::ApplicationModal);

@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/Text.h"
 #include "projectfile/ExchangeFormat.h"
+#include "projectfile/ProjectVersions.h"
 #include "projectwindow/Totals.h"
 #include "sidewindows/SideFiles.h"
 
@@ -451,6 +452,14 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
                           .arg(plan.targetName);
         return out;
     }
+    // A version this computer wrote, made from the (first) project merged
+    // in as it went: what a window of that project on another computer
+    // follows it here from, also once the merged project is stored and
+    // brought back, or restored.
+    projectfile::keepVersion(projectfile::versionsFolder(),
+                             {platform::fileSum(plan.targetPath), platform::services().hostName(), true,
+                              platform::fileSum(merged.first()->path)},
+                             projectfile::writeProjectLines(*saved, App::projectWriteOptions()));
     out.merged = true;
 
     // The target's file now holds what its side files held; a source's side

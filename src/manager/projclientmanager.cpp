@@ -7,6 +7,7 @@
 #include "manager/ProjectSummary.h"
 #include "manager/StatusRewrite.h"
 
+#include "projectwindow/ProjectFollowing.h"
 #include "projectwindow/controls/AutoButton.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/controls/Toolbars.h"
@@ -437,6 +438,9 @@ bool projclientmanager::eventFilter(QObject* watched, QEvent* event)
 void projclientmanager::loadList()
 {
     if (!PrefsModule::gDataFolder.isEmpty()) {
+        // The projects as they stand once what closed windows promised is
+        // done: none is listed without rows promised to it.
+        ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
         const projectList::ListOptions options = projectList::ListOptions::current();
         QStringList skipped, undecodable;
         const std::vector<projectList::ProjectRow> rows =

@@ -729,6 +729,8 @@ int removeAbandonedCopies(const QString& folder)
     return removed;
 }
 
+QByteArray linesBytes(const QStringList& lines) { return textBytes(joinLines(lines)); }
+
 bool writeLines(const QString& path, const QStringList& lines, QString* error, WriteMode mode)
 {
     return writeBytes(path, textBytes(joinLines(lines)), error, mode);

@@ -118,6 +118,9 @@ enum class WriteMode { Through, Own };
 bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr,
                 WriteMode mode = WriteMode::Through);
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
+// The very bytes writeLines writes for these lines (a file's sum of them is
+// bytesSum of these).
+QByteArray linesBytes(const QStringList& lines);
 // Writes the lines as writeLines does, but only when the file does not hold
 // these very bytes already, so that a save without a change keeps the
 // file's time. `changed` tells whether anything was written.

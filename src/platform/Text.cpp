@@ -403,6 +403,16 @@ QString encodeLineBreaks(const QString& text, const QString& separator)
     return out;
 }
 
+QString hexText(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+std::optional<QByteArray> bytesOfHex(const QString& text)
+{
+    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+    if (bytes.size() * 2 != text.size())
+        return std::nullopt;
+    return bytes;
+}
+
 QString decodeLineBreaks(const QString& text, const QString& separator)
 {
     if (separator.isEmpty())
@@ -463,19 +473,26 @@ QString hex64(quint64 value)
 
 quint64 readHex64(QStringView text)
 {
+    // A file holds one for each row it reads: a table, not a test for each
+    // range, says what each character is worth (0xff: no hex digit).
+    static constexpr auto kDigit = [] {
+        std::array<quint8, 128> t{};
+        t.fill(0xff);
+        for (int c = 0; c < 10; ++c)
+            t[size_t('0' + c)] = quint8(c);
+        for (int c = 0; c < 6; ++c)
+            t[size_t('a' + c)] = quint8(10 + c);
+        return t;
+    }();
     if (text.size() != 16)
         return 0;
     quint64 value = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        int digit;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'a' && u <= u'f')
-            digit = u - u'a' + 10;
-        else
+        const quint8 digit = u < 128 ? kDigit[u] : quint8(0xff);
+        if (digit == 0xff)
             return 0;
-        value = (value << 4) | quint64(digit);
+        value = (value << 4) | digit;
     }
     return value;
 }

@@ -3,6 +3,7 @@
 // files and the arithmetic on them depend on these rules, so nothing here
 // looks at the user's locale.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,11 @@ bool sameName(const QString& a, const QString& b);
 // each separator back into "\n".
 QString encodeLineBreaks(const QString& text, const QString& separator);
 QString decodeLineBreaks(const QString& text, const QString& separator);
+
+// Bytes as lowercase hexadecimal text (a sum written in a file), and back:
+// nothing for text that is not whole pairs of hexadecimal digits.
+QString hexText(const QByteArray& bytes);
+std::optional<QByteArray> bytesOfHex(const QString& text);
 
 // The value as an integer, dropping the fraction toward zero (val-based);
 // 0 for a number beyond the 64-bit range.

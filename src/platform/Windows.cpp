@@ -193,6 +193,8 @@ int runModal(QDialog* dialog)
     return dialog->exec();
 }
 
+QWidget* modalOnShow() { return QApplication::activeModalWidget(); }
+
 QList<QRect> screens()
 {
     QList<QRect> out;

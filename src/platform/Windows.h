@@ -51,6 +51,9 @@ void showSheet(QDialog* sheet);
 // A modal window: blocks the whole application until it closes and gives
 // its result (QDialog::Accepted or Rejected, or what done() was given).
 int runModal(QDialog* dialog);
+// The modal window on show (a dialog the user opened, a question), nullptr
+// for none.
+QWidget* modalOnShow();
 
 // The screens' places and sizes in global coordinates; screen 0 is the
 // primary screen, the others follow in the window system's order.

@@ -4,6 +4,7 @@
 
 #include "projectfile/FileValues.h"
 #include "projectfile/ProjectValues.h"
+#include "projectfile/ProjectVersions.h"
 
 #include "platform/Amount.h"
 #include "platform/DateTime.h"
@@ -58,38 +59,40 @@ QString word(const QString& value) { return encodeValue(value, Place::Word); }
 QString yesNo(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 QString billed(bool checked) { return checked ? QStringLiteral("billed") : QStringLiteral("notbilled"); }
 
-QString joinFields(std::initializer_list<QString> fields)
+// A row's identity as a line ends in it: its id and, for a piece split off
+// from a row, that row's; nothing for a row without an id of its own.
+bool writesIdentity(const Row& row) { return row.id != 0 && !row.idDerived; }
+
+// The fields joined, and after them the identity of `identityOf`, where it
+// has one to write.
+QString joinFields(std::initializer_list<QString> fields, const Row* identityOf = nullptr)
 {
     // Copied straight into a string of the final size: a save writes one
     // line a row, and appending piece by piece was much of its time.
+    const bool identity = identityOf && writesIdentity(*identityOf);
+    const quint64 ids[2] = {identity ? identityOf->id : 0, identity ? identityOf->splitFrom : 0};
     qsizetype size = 0;
     for (const QString& f : fields)
         size += f.size() + kFieldSeparator.size();
+    for (const quint64 id : ids)
+        if (id != 0)
+            size += kFieldSeparator.size() + 16;
     QString out(std::max<qsizetype>(0, size - kFieldSeparator.size()), Qt::Uninitialized);
     QChar* at = out.data();
     bool first = true;
     for (const QString& f : fields) {
-        if (!first) {
-            std::copy(kFieldSeparator.cbegin(), kFieldSeparator.cend(), at);
-            at += kFieldSeparator.size();
-        }
-        std::copy(f.cbegin(), f.cend(), at);
-        at += f.size();
+        if (!first)
+            at = std::copy(kFieldSeparator.cbegin(), kFieldSeparator.cend(), at);
+        at = std::copy(f.cbegin(), f.cend(), at);
         first = false;
     }
-    return out;
-}
-
-// A row's identity as a line ends in it: its id and, for a piece split off
-// from a row, that row's; nothing for a row without an id of its own.
-bool writesIdentity(const Row& row) { return row.id != 0 && !row.idDerived; }
-QString identityFields(const Row& row)
-{
-    if (!writesIdentity(row))
-        return QString();
-    QString out = kFieldSeparator + platform::hex64(row.id);
-    if (row.splitFrom != 0)
-        out += kFieldSeparator + platform::hex64(row.splitFrom);
+    for (const quint64 id : ids) {
+        if (id == 0)
+            break;
+        at = std::copy(kFieldSeparator.cbegin(), kFieldSeparator.cend(), at);
+        const QString hex = platform::hex64(id);
+        at = std::copy(hex.cbegin(), hex.cend(), at);
+    }
     return out;
 }
 
@@ -435,32 +438,35 @@ QString formatSessionLine(const Row& row, const QString& projectRate, bool runni
     // break in the cell is stored the same way.
     const QString notes = platform::encodeLineBreaks(cellOf(row, sessionCol::Notes), kSessionNotesMarker);
     const QString& rate = cellOf(row, sessionCol::Rate);
-    const QString line = joinFields({tagLike ? escapeValue(date) : field(date),
-                       field(cellOf(row, sessionCol::Start)),
-                       field(cellOf(row, sessionCol::End)),
-                       field(cellOf(row, sessionCol::Minutes)),
-                       field(cellOf(row, sessionCol::Description)),
-                       field(notes),
-                       field(cellOf(row, sessionCol::Pause)),
-                       billed(row.checked),
-                       field(rate.trimmed().isEmpty() ? projectRate : rate),
-                       field(cellOf(row, sessionCol::Amount)),
-                       field(cellOf(row, sessionCol::Category))});
+    const auto joined = [&](const Row* identityOf) {
+        return joinFields({tagLike ? escapeValue(date) : field(date),
+                           field(cellOf(row, sessionCol::Start)),
+                           field(cellOf(row, sessionCol::End)),
+                           field(cellOf(row, sessionCol::Minutes)),
+                           field(cellOf(row, sessionCol::Description)),
+                           field(notes),
+                           field(cellOf(row, sessionCol::Pause)),
+                           billed(row.checked),
+                           field(rate.trimmed().isEmpty() ? projectRate : rate),
+                           field(cellOf(row, sessionCol::Amount)),
+                           field(cellOf(row, sessionCol::Category))}, identityOf);
+    };
     if (!running)
-        return line + identityFields(row);
+        return joined(&row);
+    const QString line = joined(nullptr);
     // With an identity, the mark's computer and run are written even where
     // they are empty, so that the identity stands in its field.
     if (mark.host.isEmpty() && mark.run.isEmpty() && !writesIdentity(row))
         return line + kFieldSeparator + kRunningMark;
-    return joinFields({line, kRunningMark, field(mark.host), field(mark.run)}) + identityFields(row);
+    return joinFields({line, kRunningMark, field(mark.host), field(mark.run)}, &row);
 }
 
 QString formatExpenseLine(const Row& row)
 {
     return joinFields({kExpenseTag, field(cellOf(row, itemCol::Description)),
                        field(cellOf(row, itemCol::Amount)), field(cellOf(row, itemCol::TaxPercent)),
-                       field(cellOf(row, itemCol::Date)), billed(row.checked)})
-           + identityFields(row);
+                       field(cellOf(row, itemCol::Date)), billed(row.checked)},
+                      &row);
 }
 
 QString formatFlatRateLine(const Row& row)
@@ -468,16 +474,16 @@ QString formatFlatRateLine(const Row& row)
     return joinFields({kFlatRateTag, field(cellOf(row, itemCol::Date)),
                        field(cellOf(row, itemCol::Description)), field(cellOf(row, itemCol::Amount)),
                        billedWord(cellOf(row, itemCol::Billed)),
-                       field(cellOf(row, itemCol::TaxPercent))})
-           + identityFields(row);
+                       field(cellOf(row, itemCol::TaxPercent))},
+                      &row);
 }
 
 QString formatPaymentLine(const Row& row)
 {
     return joinFields({kPaymentTag, field(cellOf(row, itemCol::Date)),
                        field(cellOf(row, itemCol::Description)), field(cellOf(row, itemCol::Amount)),
-                       billed(row.checked)})
-           + identityFields(row);
+                       billed(row.checked)},
+                      &row);
 }
 
 QString formatTotalLine(const QString& label, const QString& amount)
@@ -1133,6 +1139,10 @@ bool rewriteProjectLines(const QString& path, const QStringList& lines, QString*
     if (wrote != platform::WriteOver::Written && wrote != platform::WriteOver::Held)
         return false;
     tell(before, after);
+    // The window goes on from these bytes: they are a version this computer
+    // wrote over the one it saw, as its own saves are.
+    if (wrote == platform::WriteOver::Written)
+        keepVersion(versionsFolder(), {after, platform::services().hostName(), true, before}, lines);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Services.h"
 #include "platform/SharedList.h"
 #include "platform/Text.h"
+#include "projectfile/ProjectVersions.h"
 
 #include <QRandomGenerator>
 
@@ -114,6 +115,16 @@ std::optional<ProjectEvent> parseLine(const QString& line)
     const bool needsTo = event.kind != EventKind::Removed;
     if ((needsFrom && event.from.isEmpty()) || (needsTo && event.to.isEmpty()))
         return std::nullopt;
+    // What the file was made from; versions in a form that is not theirs
+    // are none, the event standing.
+    if (fields.size() > 8)
+        for (const QString& v : fields[8].split(u',', Qt::SkipEmptyParts)) {
+            if (v.size() != 16 || QByteArray::fromHex(v.toLatin1()).size() != 8) {
+                event.madeFrom.clear();
+                break;
+            }
+            event.madeFrom << v;
+        }
     return event;
 }
 
@@ -159,10 +170,12 @@ QString eventLine(const ProjectEvent& event)
                        event.when.toUTC().toString(Qt::ISODateWithMs), escaped(event.host)};
     // The later fields only where the event has them: a line without them
     // is the line an earlier version writes.
-    if (!event.sum.isEmpty() || !event.undoes.isEmpty())
+    if (!event.sum.isEmpty() || !event.undoes.isEmpty() || !event.madeFrom.isEmpty())
         fields << QString::fromLatin1(event.sum.toHex());
-    if (!event.undoes.isEmpty())
+    if (!event.undoes.isEmpty() || !event.madeFrom.isEmpty())
         fields << escaped(event.undoes);
+    if (!event.madeFrom.isEmpty())
+        fields << event.madeFrom.join(u',');
     return fields.join(kTab);
 }
 
@@ -227,8 +240,13 @@ QString recordProjectEvents(const QString& dataFolder, const QList<ProjectEvent>
     if (dataFolder.isEmpty() || events.isEmpty())
         return QString();
     QStringList added;
-    for (const ProjectEvent& event : events)
+    const QString versions = versionsFolder();
+    const QString host = platform::services().hostName();
+    for (ProjectEvent event : events) {
+        if (!event.sum.isEmpty() && event.madeFrom.isEmpty())
+            event.madeFrom = projectfile::madeFrom(versions, host, event.sum);
         added << eventLine(event);
+    }
     const platform::ListUpdate update =
         platform::updateListFile(historyFilePath(dataFolder), [&](const std::optional<QStringList>& now) {
             return joinHistoryLines(now.value_or(QStringList()), added);
@@ -260,12 +278,16 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     // An event that names no copy (an earlier version wrote it) leaves the
     // sum the project left its name with.
     QByteArray backSum;
-    const auto cameBack = [&out, &backSum](const ProjectEvent& e) {
+    QStringList backFrom;
+    const auto cameBack = [&out, &backSum, &backFrom](const ProjectEvent& e) {
         out.broughtBack = true;
         backSum = e.sum;
+        backFrom = e.madeFrom;
         out.movedSum = e.sum;
-        if (!e.sum.isEmpty())
+        if (!e.sum.isEmpty()) {
             out.sum = e.sum;
+            out.madeFrom = e.madeFrom;
+        }
     };
     for (const ProjectEvent& e : all) {
         if (known.contains(e.id))
@@ -285,13 +307,17 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
         switch (state) {
         case State::Alive:
             if (e.kind == EventKind::Renamed && fromIt) {
-                if (platform::sameName(e.from, name))
+                if (platform::sameName(e.from, name)) {
                     out.sum = e.sum;
+                    out.madeFrom = e.madeFrom;
+                }
                 out.movedSum = e.sum;
                 current = e.to;
             } else if (e.kind == EventKind::Merged && fromIt) {
-                if (platform::sameName(e.from, name))
+                if (platform::sameName(e.from, name)) {
                     out.sum = e.sum;
+                    out.madeFrom = e.madeFrom;
+                }
                 out.movedSum = e.sum;
                 state = State::Merged;
                 current = e.to;
@@ -369,6 +395,8 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
             Fate same;
             same.broughtBack = out.broughtBack;
             same.sum = out.broughtBack ? backSum : QByteArray();
+            if (out.broughtBack)
+                same.madeFrom = backFrom;
             return same;
         }
         out.kind = Fate::Renamed;
@@ -380,6 +408,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     out.name = current;
     if (out.kind != Fate::Renamed && out.kind != Fate::Merged) {
         out.sum.clear();
+        out.madeFrom.clear();
         out.movedSum.clear();
         out.nameTaken = false;
     }

@@ -7,12 +7,16 @@
 // user changes).
 //
 // The file holds one event a line, its fields split by Tabs:
-//     id, kind, from name, to name, when (ISO 8601, UTC), host[, sum[, undoes]]
-// The last two are written only where the event has them: sum, the sum of
-// the project's file as it was renamed or merged, or as it was brought
+//     id, kind, from name, to name, when (ISO 8601, UTC), host[, sum[, undoes[, made from]]]
+// The last three are written only where the event has them: sum, the sum
+// of the project's file as it was renamed or merged, or as it was brought
 // back (hexadecimal, platform::bytesSum); undoes, the id of the removal
-// that a project brought back undoes. A copy that knows only the first six
-// fields reads the event as before. Events are never changed, only added, so two copies of the file join by
+// that a project brought back undoes; made from, the versions that file
+// was made from as the computer that recorded it knows them (each in the
+// short form of ProjectVersions.h, newest first, separated by commas), so
+// that a window on another computer merges from the newest of them it
+// holds. A copy that knows only the first six fields reads the event as
+// before. Events are never changed, only added, so two copies of the file join by
 // union: a line whose id the file holds already is not added again. What
 // happened since a moment is told by the ids known then, never by the
 // times written (computers' clocks differ). Readers skip damaged lines and
@@ -63,6 +67,9 @@ struct ProjectEvent {
     EventKind kind = EventKind::Made;
     QString from;
     QString to;
+    // The versions the file of `sum` was made from (projectfile::madeFrom,
+    // in the short form), newest first; none where not known.
+    QStringList madeFrom;
     QDateTime when;
     QString host;
     // The file's sum as it was renamed or merged, as it was brought back
@@ -94,7 +101,9 @@ ProjectEvent newEvent(EventKind kind, const QString& from, const QString& to);
 ProjectEvent broughtBackEvent(const QList<ProjectEvent>& all, const QString& to);
 
 // Adds the events to the folder's history file (read again, joined, written
-// whole over the very file read). Gives "" when written, else what failed,
+// whole over the very file read). An event with a sum and nothing of what
+// it was made from is given what this computer's versions tell of it
+// (projectfile::madeFrom). Gives "" when written, else what failed,
 // in words for the user. No data folder: nothing is written, "" given.
 QString recordProjectEvents(const QString& dataFolder, const QList<ProjectEvent>& events);
 
@@ -142,6 +151,9 @@ struct Fate {
     // Renamed, Merged: the sum the file had as the last step moved it to the
     // name it has now ("" when not recorded, or brought back since).
     QByteArray movedSum;
+    // What the file of `sum` was made from, as the event that moved it (or
+    // brought it back) records it: ProjectEvent::madeFrom.
+    QStringList madeFrom;
     // Brought back since it went (stored and brought back, restored): the project came back as a copy, maybe older
     // than what a window of it holds. sum is then the sum of that copy
     // (where not recorded: Nothing "", Renamed the sum it left its name

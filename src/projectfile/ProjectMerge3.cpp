@@ -510,6 +510,8 @@ qsizetype pairByIdentity(const ListSide& base, const ListSide& side, SideMatch& 
         return paired;
     // Between them: an id held once on each side. (-1: held more than once.)
     QHash<quint64, qsizetype> inA, inB;
+    inA.reserve(a1 - a0);
+    inB.reserve(b1 - b0);
     const auto count = [](QHash<quint64, qsizetype>& at, quint64 id, qsizetype i) {
         if (id == 0)
             return;
@@ -574,7 +576,9 @@ void findSplits(const ListSide& base, const ListSide& side, SideMatch& out)
         days.insert(b.at(j).cells.value(sessionCol::Date));
     for (qsizetype k = 0; k < a.size() && !added.isEmpty(); ++k) {
         const qsizetype i = out.sideOf[size_t(k)];
-        if (i < 0 || !out.sure[size_t(k)])
+        // Every row the side kept passes here: one whose line is the
+        // base's (told by number) kept its Start and End.
+        if (i < 0 || !out.sure[size_t(k)] || base.lines[size_t(k)] == side.lines[size_t(i)])
             continue;
         const Row &was = a.at(k), &now = b.at(i);
         if ((was.cells.value(sessionCol::Start) == now.cells.value(sessionCol::Start)

@@ -2,6 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/SharedList.h"
+#include "platform/Text.h"
 
 #include <QRandomGenerator>
 
@@ -12,15 +13,6 @@ namespace {
 const QChar kTab = u'\t';
 constexpr int kFields = 9;
 
-QString hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
-
-std::optional<QByteArray> fromHex(const QString& text)
-{
-    const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
-    if (bytes.size() * 2 != text.size())
-        return std::nullopt;
-    return bytes;
-}
 
 } // namespace
 
@@ -31,7 +23,7 @@ QString promisesFilePath(const QString& dataFolder)
     return platform::child(dataFolder, kPromisesFileName);
 }
 
-QString idDigest(const QString& id) { return hex(platform::bytesSum(id.toUtf8()).left(8)); }
+QString idDigest(const QString& id) { return platform::hexText(platform::bytesSum(id.toUtf8()).left(8)); }
 
 QSet<QString> idDigests(const QSet<QString>& ids)
 {
@@ -58,12 +50,13 @@ QString promiseLine(const Promise& p)
     return QStringList{escapedField(p.id),
                        escapedField(p.project),
                        escapedField(p.file),
-                       hex(p.fileSum),
+                       platform::hexText(p.fileSum),
                        escapedField(p.holder.host),
                        escapedField(p.holder.run),
-                       hex(p.baseSum),
+                       platform::hexText(p.baseSum),
                        known.join(u','),
-                       escapedField(p.base.join(u'\n'))}
+                       escapedField(p.base.join(u'\n')),
+                       platform::hexText(p.baseCheck)}
         .join(kTab);
 }
 
@@ -76,10 +69,10 @@ std::optional<Promise> parsePromiseLine(const QString& line)
     const auto id = unescapedField(fields[0]);
     const auto project = unescapedField(fields[1]);
     const auto file = unescapedField(fields[2]);
-    const auto fileSum = fromHex(fields[3]);
+    const auto fileSum = platform::bytesOfHex(fields[3]);
     const auto host = unescapedField(fields[4]);
     const auto run = unescapedField(fields[5]);
-    const auto baseSum = fromHex(fields[6]);
+    const auto baseSum = platform::bytesOfHex(fields[6]);
     const auto base = unescapedField(fields[8]);
     if (!id || id->isEmpty() || !project || project->isEmpty() || !file || file->isEmpty() || !fileSum || !host ||
         !run || !baseSum || !base)
@@ -94,6 +87,8 @@ std::optional<Promise> parsePromiseLine(const QString& line)
         p.base = base->split(u'\n');
     for (const QString& k : fields[7].split(u',', Qt::SkipEmptyParts))
         p.known.insert(k);
+    if (fields.size() > kFields)
+        p.baseCheck = platform::bytesOfHex(fields[kFields]).value_or(QByteArray());
     return p;
 }
 

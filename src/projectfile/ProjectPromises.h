@@ -15,7 +15,7 @@
 // that holds them; a promise kept on one computer would name files of a
 // folder it may no longer use. One promise a line, Tab-separated, its
 // fields escaped as the history's are:
-//     id, project, file, file's sum, host, run, base's sum, known, base
+//     id, project, file, file's sum, host, run, base's sum, known, base[, base's check]
 // project: the name the record knows the project by, whose fate is
 // awaited; file: the data folder's file holding the window's rows, and the
 // sum of its bytes as the window left it; host and run: the window that
@@ -24,8 +24,11 @@
 // (none: every row of the file is kept, none taken for removed); known:
 // the project history's events the window had acted on, each as a short
 // sum of its id (idDigest), so that what came after is told by the record
-// alone. Written whole and atomically (platform::updateListFile); a line
-// that does not read is skipped and kept.
+// alone; base's check: the sum of the base's lines as writeLines writes
+// them, which a base cut short in transfer does not give (nor, where there
+// is no check, its sum): such a base is no version to merge from. Written
+// whole and atomically (platform::updateListFile); a line that does not
+// read is skipped and kept.
 
 #include "projectfile/ProjectData.h"
 #include "projectfile/ProjectHistory.h"
@@ -48,6 +51,9 @@ struct Promise {
     RunningMark holder; // empty: free
     QByteArray baseSum;
     QStringList base;
+    // bytesSum(linesBytes(base)) as the window that promised kept it; ""
+    // where not recorded.
+    QByteArray baseCheck;
     QSet<QString> known; // idDigest of each event known
 };
 

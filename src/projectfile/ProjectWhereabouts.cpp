@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
+#include "projectfile/RowCharge.h"
 
 #include <QHash>
 #include <QSet>
@@ -259,22 +260,34 @@ ProjectData withRowsItLacks(const ProjectData& seen, const ProjectData& file)
     return out;
 }
 
-ProjectData baseOfCopy(const ProjectData& window, const ProjectData& copy, const QSet<QString>& heldLines)
+namespace {
+
+// Which row of the window each row of a copy is, list by list: first the
+// very rows (a row alike in both), then a row of one key (corrected in one
+// field on one side), each row of the window taken by one row of the copy
+// at most, so a row the copy added beside one like it (same date and
+// amount) is the copy's own. -1: the copy's own.
+struct CopyMatch {
+    std::vector<qsizetype> windowRow[4];
+    std::vector<bool> exact[4];
+};
+
+constexpr QList<Row> ProjectData::*kLists[] = {&ProjectData::sessions, &ProjectData::expenses, &ProjectData::flatRates,
+                                               &ProjectData::payments};
+
+CopyMatch matchCopy(const ProjectData& window, const ProjectData& copy)
 {
-    ProjectData out = copy;
+    CopyMatch out;
     const RowKeys windowKeys = rowKeys(window);
     const RowKeys copyKeys = rowKeys(copy);
-    // Each row of the window holds one row of the copy at most: first the
-    // very rows (a row alike in both), then a row of one key (corrected in
-    // one field on one side), so a row the copy added beside one like it
-    // (same date and amount) is the copy's own and never taken for removed.
     qsizetype copyAt = 0, windowAt = 0; // rowKeys gives the rows list by list, in this order
-    for (const auto list : {&ProjectData::sessions, &ProjectData::expenses, &ProjectData::flatRates,
-                            &ProjectData::payments}) {
-        const QList<Row>& rows = copy.*list;
-        const QList<Row>& held = window.*list;
+    for (int l = 0; l < 4; ++l) {
+        const QList<Row>& rows = copy.*kLists[l];
+        const QList<Row>& held = window.*kLists[l];
         std::vector<bool> taken(size_t(held.size()), false);
-        std::vector<bool> keep(size_t(rows.size()), false);
+        std::vector<qsizetype>& at = out.windowRow[l];
+        at.assign(size_t(rows.size()), -1);
+        out.exact[l].assign(size_t(rows.size()), false);
         // The window's rows by their cells, and by each key, not yet taken.
         QHash<QStringList, QList<qsizetype>> byCells;
         QHash<size_t, QList<qsizetype>> byKey;
@@ -283,63 +296,104 @@ ProjectData baseOfCopy(const ProjectData& window, const ProjectData& copy, const
             for (const size_t k : windowKeys.at(windowAt + h))
                 byKey[k] << h;
         }
-        const auto take = [&](QList<qsizetype>* candidates) {
+        const auto take = [&](QList<qsizetype>* candidates) -> qsizetype {
             while (candidates && !candidates->isEmpty()) {
                 const qsizetype h = candidates->takeLast();
                 if (!taken[size_t(h)]) {
                     taken[size_t(h)] = true;
-                    return true;
+                    return h;
                 }
             }
-            return false;
+            return -1;
         };
         for (qsizetype r = 0; r < rows.size(); ++r) {
             const auto it = byCells.find(rows.at(r).cells);
-            keep[size_t(r)] = take(it == byCells.end() ? nullptr : &*it);
+            at[size_t(r)] = take(it == byCells.end() ? nullptr : &*it);
+            out.exact[l][size_t(r)] = at[size_t(r)] >= 0;
         }
         for (qsizetype r = 0; r < rows.size(); ++r)
             for (const size_t k : copyKeys.at(copyAt + r)) {
-                if (keep[size_t(r)])
+                if (at[size_t(r)] >= 0)
                     break;
                 const auto it = byKey.find(k);
-                keep[size_t(r)] = take(it == byKey.end() ? nullptr : &*it);
+                at[size_t(r)] = take(it == byKey.end() ? nullptr : &*it);
             }
-        if (!heldLines.isEmpty())
-            for (qsizetype r = 0; r < rows.size(); ++r) {
-                if (keep[size_t(r)])
-                    continue;
-                const Row& row = rows.at(r);
-                QString line;
-                if (list == &ProjectData::sessions) {
-                    const auto mark = std::find_if(copy.running.cbegin(), copy.running.cend(),
-                                                   [r](const RunningSession& s) { return s.row == r; });
-                    line = mark == copy.running.cend() ? formatSessionLine(row, copy.rate)
-                                                       : formatSessionLine(row, copy.rate, true, mark->mark);
-                } else if (list == &ProjectData::expenses) {
-                    line = formatExpenseLine(row);
-                } else if (list == &ProjectData::flatRates) {
-                    line = formatFlatRateLine(row);
-                } else {
-                    line = formatPaymentLine(row);
-                }
-                keep[size_t(r)] = heldLines.contains(line);
-            }
+        copyAt += rows.size();
+        windowAt += held.size();
+    }
+    return out;
+}
+
+// A row's line as the copy writes it (a running row with its mark).
+QString lineOf(const ProjectData& copy, int list, qsizetype r)
+{
+    const Row& row = (copy.*kLists[list]).at(r);
+    if (list == 0) {
+        const auto mark = std::find_if(copy.running.cbegin(), copy.running.cend(),
+                                       [r](const RunningSession& s) { return s.row == r; });
+        return mark == copy.running.cend() ? formatSessionLine(row, copy.rate)
+                                           : formatSessionLine(row, copy.rate, true, mark->mark);
+    }
+    if (list == 1)
+        return formatExpenseLine(row);
+    if (list == 2)
+        return formatFlatRateLine(row);
+    return formatPaymentLine(row);
+}
+
+} // namespace
+
+ProjectData baseOfCopy(const ProjectData& window, const ProjectData& copy, const QSet<QString>& heldLines)
+{
+    ProjectData out = copy;
+    const CopyMatch match = matchCopy(window, copy);
+    for (int l = 0; l < 4; ++l) {
+        const QList<Row>& rows = copy.*kLists[l];
         QList<Row> kept;
         QList<RunningSession> running;
         for (qsizetype r = 0; r < rows.size(); ++r) {
-            if (!keep[size_t(r)])
+            // Held by the window in some form, or a line the window wrote:
+            // what the window lacks of those it removed.
+            if (match.windowRow[l][size_t(r)] < 0 && (heldLines.isEmpty() || !heldLines.contains(lineOf(copy, l, r))))
                 continue;
-            if (list == &ProjectData::sessions)
+            if (l == 0)
                 for (const RunningSession& s : copy.running)
                     if (s.row == r)
                         running.append({kept.size(), s.mark});
             kept << rows.at(r);
         }
-        out.*list = kept;
-        if (list == &ProjectData::sessions)
+        out.*kLists[l] = kept;
+        if (l == 0)
             out.running = running;
-        copyAt += rows.size();
-        windowAt += held.size();
+    }
+    return out;
+}
+
+QStringList rowsKeptFromCopy(const ProjectData& window, const ProjectData& copy)
+{
+    QStringList out;
+    const CopyMatch match = matchCopy(window, copy);
+    const RowList lists[] = {RowList::Sessions, RowList::Expenses, RowList::FlatRates, RowList::Payments};
+    for (int l = 0; l < 4; ++l) {
+        const QList<Row>& held = window.*kLists[l];
+        std::vector<qsizetype> copyRow(size_t(held.size()), -1);
+        for (size_t r = 0; r < match.windowRow[l].size(); ++r)
+            if (const qsizetype h = match.windowRow[l][r]; h >= 0)
+                copyRow[size_t(h)] = qsizetype(r);
+        for (qsizetype h = 0; h < held.size(); ++h) {
+            const qsizetype r = copyRow[size_t(h)];
+            if (r >= 0 && match.exact[l][size_t(r)])
+                continue;
+            const Row& row = held.at(h);
+            if (r < 0) {
+                out << QStringLiteral("%1, which it lacked").arg(rowName(lists[l], row));
+                continue;
+            }
+            const QStringList changes = rowChanges(lists[l], row, (copy.*kLists[l]).at(r), window.rate);
+            if (!changes.isEmpty())
+                out << QStringLiteral("%1, which it held otherwise: %2")
+                           .arg(rowName(lists[l], row), changes.join(QStringLiteral(", ")));
+        }
     }
     return out;
 }

@@ -136,6 +136,12 @@ ProjectData withRowsItLacks(const ProjectData& seen, const ProjectData& file);
 // version the window wrote, came from the window too: where the window lacks
 // it now, the window removed it, and it stays removed.
 ProjectData baseOfCopy(const ProjectData& window, const ProjectData& copy, const QSet<QString>& heldLines = {});
+// The rows of the window that a merge from baseOfCopy keeps as the window
+// holds them where nothing tells which side is the later: each row the copy
+// lacks in every form ("the expense \"Parking\", which it lacked"), and
+// each it holds corrected ("the session of 2026-12-12 \"Build\", which it
+// held otherwise: minutes \"30\" (was \"60\")"), in list order.
+QStringList rowsKeptFromCopy(const ProjectData& window, const ProjectData& copy);
 
 // The rows in which a file differs from what the window saw, in words: each
 // row the window saw that the file lacks or holds changed, and each the file

@@ -12,6 +12,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/ProjectMerge3.h"
 #include "projectfile/ProjectValues.h"
+#include "projectfile/ProjectVersions.h"
 #include "projectwindow/controls/FileLister.h"
 #include "projectwindow/logWindow.h"
 #include "settings/Globals.h"
@@ -19,6 +20,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
@@ -126,11 +128,6 @@ QStringList unheldProjectFiles(const logWindow* self, const QString& folder, con
 
 ProjectData readLines(const QStringList& lines) { return projectfile::readProjectLines(lines, App::projectReadOptions()); }
 
-qsizetype rowCount(const ProjectData& d)
-{
-    return d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size();
-}
-
 // What a merge kept where both sides changed one thing, and the billed rows
 // whose charge changed, as sentences after a notice's detail.
 QString mergeTold(const projectfile::MergeResult& merge)
@@ -150,6 +147,57 @@ void reloadManager()
     if (Globals::gManagerOpen)
         if (projclientmanager* m = platform::existing<projclientmanager>())
             m->loadList();
+}
+
+// The copy of that sum that the record says was brought back or imported
+// under the name, as what became of the project tells it (broughtBack set);
+// none where no such copy is recorded.
+Fate recordedCopy(const QList<projectfile::ProjectEvent>& history, const QString& name, const QByteArray& sum)
+{
+    for (auto e = history.crbegin(); e != history.crend(); ++e)
+        if ((e->kind == projectfile::EventKind::BroughtBack || e->kind == projectfile::EventKind::Made) &&
+            !e->sum.isEmpty() && e->sum == sum && platform::sameName(e->to, name)) {
+            Fate copy;
+            copy.broughtBack = true;
+            copy.sum = e->sum;
+            copy.madeFrom = e->madeFrom;
+            return copy;
+        }
+    return {};
+}
+
+// A version this computer keeps (projectfile::keepVersion), read.
+std::optional<ProjectData> keptVersion(const QString& shortForm)
+{
+    const std::optional<QStringList> lines =
+        projectfile::versionLines(projectfile::versionsFolder(), platform::services().hostName(), shortForm);
+    if (!lines)
+        return std::nullopt;
+    return readLines(*lines);
+}
+
+// The version of that sum where this computer wrote it and then the file
+// of sum `from` over it, one write over another, with nothing read from
+// another writer between. (Bytes read from another writer that come again
+// are no sign of that version: a row added here and deleted there gives
+// the bytes of before.)
+std::optional<ProjectData> earlierOnThisComputer(const QByteArray& sum, const QByteArray& from)
+{
+    const QString folder = projectfile::versionsFolder();
+    const QString host = platform::services().hostName();
+    const std::optional<projectfile::VersionEntry> entry = projectfile::versionEntry(folder, host, projectfile::shortSum(sum));
+    if (!entry || entry->sum != sum || !entry->written || !projectfile::writtenOver(folder, host, from, sum))
+        return std::nullopt;
+    return keptVersion(projectfile::shortSum(sum));
+}
+
+// Whether a promise's base gives the sum it was kept with: a line cut in
+// transfer reads with a shorter base, which is no version to merge from.
+bool baseWhole(const projectfile::Promise& p)
+{
+    return !p.base.isEmpty() && !p.baseSum.isEmpty() &&
+           (p.baseSum == platform::bytesSum(platform::linesBytes(p.base)) ||
+            (!p.baseCheck.isEmpty() && p.baseCheck == platform::bytesSum(platform::linesBytes(p.base))));
 }
 
 } // namespace
@@ -216,19 +264,29 @@ Fate ProjectFollowing::fate(const QList<projectfile::ProjectEvent>& history) con
     // Removed and then imported under its name (File > Import Project File
     // of an exported or stored copy, which records the copy's sum): that
     // project coming back as a copy of its own, as the stored-projects
-    // browser records it. The copy is merged once it is here, where it holds
-    // the project's rows; one that holds nothing of it is another project.
-    if (fate.kind == Fate::RemovedAndMadeAnew && platform::sameName(fate.name, title)) {
-        const auto made = std::find_if(history.crbegin(), history.crend(), [&](const projectfile::ProjectEvent& e) {
-            return !knownEvents_.contains(e.id) && platform::sameName(e.to, title) &&
+    // browser records it, and followed from there on (renamed or merged
+    // into another there since). The copy is merged once it is here, where
+    // it holds the project's rows; one that holds nothing of it is another
+    // project.
+    if (!fate.gone.isEmpty()) {
+        const auto removal = std::find_if(history.cbegin(), history.cend(),
+                                          [&](const projectfile::ProjectEvent& e) { return e.id == fate.gone; });
+        // (Under the name it had then: renamed away first, or its own.)
+        const QString removed = removal != history.cend() ? removal->from : QString();
+        const auto made = std::find_if(removal, history.cend(), [&](const projectfile::ProjectEvent& e) {
+            return !knownEvents_.contains(e.id) && platform::sameName(e.to, removed) &&
                    (e.kind == projectfile::EventKind::Made || e.kind == projectfile::EventKind::BroughtBack ||
                     e.kind == projectfile::EventKind::Renamed);
         });
-        if (made != history.crend() && made->kind == projectfile::EventKind::Made && !made->sum.isEmpty()) {
-            Fate back;
-            back.broughtBack = true;
-            back.sum = made->sum;
-            return back;
+        if (removal != history.cend() && made != history.cend() && made->kind == projectfile::EventKind::Made &&
+            !made->sum.isEmpty()) {
+            QList<projectfile::ProjectEvent> asBack = history;
+            projectfile::ProjectEvent& back = asBack[made - history.cbegin()];
+            back.kind = projectfile::EventKind::BroughtBack;
+            back.undoes = fate.gone;
+            const Fate came = fateOfName(asBack, knownEvents_, title);
+            if (came.kind != Fate::Removed && came.kind != Fate::RemovedAndMadeAnew)
+                return came;
         }
     }
     return fate;
@@ -244,7 +302,9 @@ bool ProjectFollowing::copyAwaited(const Fate& fate) const
 {
     // Brought back as a copy that is not what the window's file holds: once
     // that copy is here, it is merged from the version it is.
-    return fate.kind == Fate::Nothing && fate.broughtBack && !fate.sum.isEmpty() && fate.sum != w_.fileSeen_;
+    // (One the window read from its file since it opened has come.)
+    return fate.kind == Fate::Nothing && fate.broughtBack && !fate.sum.isEmpty() && fate.sum != w_.fileSeen_ &&
+           !readSums_.contains(fate.sum);
 }
 
 std::optional<bool> ProjectFollowing::followRecord(const QStringList& lines, const QString& place,
@@ -299,6 +359,82 @@ void ProjectFollowing::noteReadFromFile(const QByteArray& sum, const projectfile
     // While the window waits for a record that moved its project away, what
     // it reads is its own file kept meanwhile: the versions before stay.
     noteVersion(sum, {}, project, !awaitingFrom_);
+    if (sum.isEmpty())
+        return;
+    readSums_.insert(sum);
+    // Kept on this computer: a move made elsewhere from a copy of it is
+    // merged from it, whenever its record comes.
+    const QString folder = projectfile::versionsFolder();
+    const projectfile::VersionEntry read{sum, platform::services().hostName(), false, {}};
+    if (projectfile::holdsVersion(folder, read.host, sum))
+        projectfile::keepVersion(folder, read, {});
+    else
+        projectfile::keepVersion(folder, read, projectfile::writeProjectLines(project, App::projectWriteOptions()),
+                                 &versionKey_);
+}
+
+void ProjectFollowing::keepWritten(const QByteArray& sum, const QStringList& lines, const QByteArray& over)
+{
+    if (sum.isEmpty())
+        return;
+    projectfile::keepVersion(projectfile::versionsFolder(), {sum, platform::services().hostName(), true, over}, lines,
+                             &versionKey_);
+}
+
+std::optional<ProjectData> ProjectFollowing::ownEarlier(const QByteArray& sum) const
+{
+    if (sum.isEmpty() || !w_.fileSeen_ || w_.fileSeen_->isEmpty())
+        return std::nullopt;
+    return earlierOnThisComputer(sum, *w_.fileSeen_);
+}
+
+std::optional<ProjectData> ProjectFollowing::traced(const Fate& fate) const
+{
+    if (fate.sum.isEmpty())
+        return std::nullopt;
+    // The version moved is what both share where the other computer did not
+    // write it (it moved a version it took).
+    if (fate.madeFrom.isEmpty()) {
+        if (std::optional<ProjectData> moved = versionSeen(fate.sum))
+            return moved;
+        return ownEarlier(fate.sum);
+    }
+    // Where it wrote it, so is that version where it came here as that
+    // computer wrote it, unless one it was made from came here later: the
+    // same bytes seen before are no sign of it (a row added here and
+    // deleted there gives the bytes of before). Else the newest version it
+    // was made from that the window held since it last read its file, or
+    // that this computer keeps.
+    const auto at = [this](const auto& is) {
+        for (qsizetype i = versionsSeen_.size() - 1; i >= 0; --i)
+            if (is(versionsSeen_.at(i).sum))
+                return i;
+        return qsizetype(-1);
+    };
+    const std::optional<ProjectData> cameHere =
+        readSums_.contains(fate.sum) ? versionSeen(fate.sum) : std::optional<ProjectData>();
+    const qsizetype cameAt = at([&](const QByteArray& sum) { return sum == fate.sum; });
+    const QString folder = projectfile::versionsFolder();
+    const QString host = platform::services().hostName();
+    for (const QString& shortForm : fate.madeFrom) {
+        const qsizetype i = at([&](const QByteArray& sum) { return projectfile::hasShortSum(sum, shortForm); });
+        if (i >= 0) {
+            if (!cameHere || i > cameAt)
+                return versionsSeen_.at(i).project ? *versionsSeen_.at(i).project : readLines(versionsSeen_.at(i).lines);
+            return cameHere;
+        }
+        if (const std::optional<projectfile::VersionEntry> kept = projectfile::versionEntry(folder, host, shortForm)) {
+            if (cameHere && !projectfile::writtenOver(folder, host, kept->sum, fate.sum))
+                return cameHere;
+            if (std::optional<ProjectData> made = keptVersion(shortForm))
+                return made;
+        }
+    }
+    if (cameHere)
+        return cameHere;
+    if (std::optional<ProjectData> moved = versionSeen(fate.sum))
+        return moved;
+    return ownEarlier(fate.sum);
 }
 
 std::optional<projectfile::ProjectData> ProjectFollowing::versionSeen(const QByteArray& sum, bool written) const
@@ -316,28 +452,30 @@ std::optional<projectfile::ProjectData> ProjectFollowing::versionSeen(const QByt
     return std::nullopt;
 }
 
-void ProjectFollowing::tellRowsKept(QWidget* parent, Lacking why, const QString& name, qsizetype rows)
+void ProjectFollowing::tellRowsKept(QWidget* parent, Lacking why, const QString& name, const QStringList& rows)
 {
+    const QString listed = rows.join(QStringLiteral("; "));
     if (why == Lacking::OutOfDate) {
         keptNotices::tell(parent,
-                          QStringLiteral("\"%1\" lacked rows this window had saved: they are kept in it.").arg(name),
+                          QStringLiteral("\"%1\" lacked rows this window had saved, or held them otherwise: they are "
+                                         "kept as this window had them.")
+                              .arg(name),
                           QStringLiteral("Another computer sharing the data folder moved this project from a copy "
-                                         "older than what this window had saved (it was renamed, merged into "
-                                         "another or brought back from there). %1 row(s) this window had saved "
-                                         "were not in \"%2\"; they were kept rather than taken for removed. "
-                                         "Delete them if they were removed there on purpose.")
-                              .arg(rows)
-                              .arg(name));
+                                         "(it was renamed, merged into another or brought back there), and which "
+                                         "version that copy came from is not known here, so nothing tells which "
+                                         "side changed these rows: %1. Each is kept once, as this window had it. "
+                                         "Delete or correct them if they were removed or corrected there on "
+                                         "purpose.")
+                              .arg(listed));
         return;
     }
     keptNotices::tell(parent, QStringLiteral("\"%1\" lacked rows this window had saved: they are kept in it.").arg(name),
                       QStringLiteral("This project's file went from the data folder with nothing "
                                      "recorded of it, and this window went on in \"%1\", which holds "
-                                     "most of what it had saved. %2 row(s) it had saved were not there "
-                                     "(it may be an older copy); they were kept rather than taken "
+                                     "most of what it had saved. These rows it had saved were not there "
+                                     "(it may be an older copy): %2. They were kept rather than taken "
                                      "for removed. Delete them if they were removed on purpose.")
-                          .arg(name)
-                          .arg(rows));
+                          .arg(name, listed));
 }
 
 // ---- catching up ---------------------------------------------------------------------
@@ -381,7 +519,7 @@ projectfile::Found ProjectFollowing::whereIsProject(const QString& place, const 
     seen.sum = w_.fileSeen_.value_or(QByteArray());
     seen.identity = w_.seenIdentity_;
     if (fate.kind == Fate::Renamed || fate.kind == Fate::Merged)
-        seen.moved = versionSeen(fate.sum);
+        seen.moved = traced(fate);
     std::optional<projectfile::FolderFile> under;
     if (platform::itemInfo(place).kind != platform::ItemKind::Missing) {
         *underItsName = reading(place);
@@ -537,17 +675,34 @@ std::optional<bool> ProjectFollowing::saveWhereTheProjectIs(const QStringList& l
             ProjectData mergeBase = base;
             const Lacking lackingBefore = lacking_;
             if (copyBack && found.where == projectfile::Whereabouts::Changed) {
-                if (const std::optional<ProjectData> from = versionSeen(fate.sum))
+                if (const std::optional<ProjectData> from = traced(fate))
                     mergeBase = *from;
                 else if (!heldSums_.contains(fate.sum))
                     lacking_ = Lacking::OutOfDate;
             }
-            // A file that holds a version this window wrote since it last
-            // read it (a copy of it brought back, a service's older copy put
-            // in place) is that version: nothing was changed there since.
-            else if (const std::optional<ProjectData> held = there ? versionSeen(there->sum, true) : std::nullopt;
-                     held && !followBase_ && lacking_ == Lacking::None)
-                mergeBase = *held;
+            else if (there && found.where == projectfile::Whereabouts::Changed && !followBase_ &&
+                     lacking_ == Lacking::None && there->sum != w_.fileSeen_) {
+                // A file that holds a version this window wrote since it last
+                // read it (a copy of it brought back, a service's older copy
+                // put in place) is that version: nothing was changed there
+                // since. So is one an earlier window of the file held (an
+                // exported copy imported again, a backup restored) before its
+                // record comes.
+                if (const std::optional<ProjectData> held = versionSeen(there->sum, true))
+                    mergeBase = *held;
+                else if (const std::optional<ProjectData> earlier = ownEarlier(there->sum))
+                    mergeBase = *earlier;
+                // And the copy the record says was brought back or imported
+                // under its name, come after the window learned of it (it
+                // opened since): merged from what it was made from, else
+                // keeping every row, as a copy of unknown age.
+                else if (const Fate copy = recordedCopy(history, title, there->sum); copy.broughtBack) {
+                    if (const std::optional<ProjectData> from = traced(copy))
+                        mergeBase = *from;
+                    else
+                        lacking_ = Lacking::OutOfDate;
+                }
+            }
             const bool recordedBefore = std::exchange(followingRecorded_, followingRecorded_ || found.recorded);
             const logWindow::MergeOutcome merged =
                 w_.mergeWithFile(lines, place, mergeBase, std::move(read), &conflicts, error);
@@ -699,7 +854,10 @@ bool ProjectFollowing::followInto(const QString& place, const projectfile::Found
         lacking = Lacking::Unrecorded;
     } else {
         if (!fate.sum.isEmpty()) {
-            from = versionSeen(fate.sum);
+            // The version moved, or one it was made from, where this window
+            // or this computer held it (an earlier window of the file wrote
+            // it): that version, as recorded.
+            from = traced(fate);
             if (!from && awaitingFrom_ && awaitingSum_ == fate.sum)
                 from = readLines(*awaitingFrom_);
             const bool leftAsItWas = !putBackSince_ && seenThere && !seenThere->isEmpty() &&
@@ -708,6 +866,10 @@ bool ProjectFollowing::followInto(const QString& place, const projectfile::Found
             if (!from && !heldSums_.contains(fate.sum) && (leftAsItWas || fate.broughtBack))
                 lacking = Lacking::OutOfDate;
         }
+        // Waiting with no version to merge from (the promise taken over held
+        // a base cut short): every row is kept, told.
+        if (!from && lacking == Lacking::None && awaitingFrom_ && awaitingFrom_->isEmpty())
+            lacking = Lacking::OutOfDate;
         if (!from && lacking == Lacking::None && awaitingFrom_)
             from = readLines(*awaitingFrom_);
     }
@@ -853,18 +1015,20 @@ bool ProjectFollowing::askGone(const QString& place, QString* error, bool ownCha
 bool ProjectFollowing::putBack(const QString& place, QString* error, bool recordMade)
 {
     // A project again: written only where no file has come in meanwhile.
+    const QByteArray descends = w_.fileSeen_.value_or(QByteArray());
     w_.fileSeen_ = QByteArray();
     w_.savedLines_.clear();
     QByteArray sum;
     ProjectData data = w_.projectData();
     w_.bookRunningSession(data);
     const QStringList lines = projectfile::writeProjectLines(data, App::projectWriteOptions());
-    switch (platform::writeLinesOver(place, lines, QByteArray(), &sum, error)) {
+    const platform::WriteOver wrote = platform::writeLinesOver(place, lines, QByteArray(), &sum, error);
+    switch (wrote) {
     case platform::WriteOver::Written:
     case platform::WriteOver::Held:
         w_.savedPath_ = place;
         w_.savedLines_ = lines;
-        w_.noteFileSeen(place, sum);
+        w_.noteFileSeen(place, sum, wrote == platform::WriteOver::Written ? std::optional(descends) : std::nullopt);
         w_.saveFailureShown_ = false;
         putBackSince_ = !recordMade;
         // Made again under its name after its recorded removal: other
@@ -1047,9 +1211,10 @@ bool ProjectFollowing::keepOwnVersion(const QStringList& windowLines, const QStr
     projectStore::retitleProjectWindow(&w_, kept);
     w_.keptVersionPath = kept;
     Globals::gProjectFile = kept;
+    const QByteArray descends = w_.fileSeen_.value_or(QByteArray());
     w_.savedPath_ = kept;
     w_.savedLines_ = lines;
-    w_.noteFileSeen(kept, sum);
+    w_.noteFileSeen(kept, sum, descends);
     reloadManager();
     if (!notRecorded.isEmpty())
         platform::services().message(&w_, projectStore::historyNotWrittenText(notRecorded));
@@ -1141,6 +1306,10 @@ bool ProjectFollowing::keepOwnVersion(const QStringList& windowLines, const QStr
 
 void ProjectFollowing::keepPromise()
 {
+    // Closed, its promise is left to the next window or start: a save as it
+    // goes to the back makes none of its own.
+    if (closed_)
+        return;
     const QString folder = PrefsModule::gDataFolder;
     // Waiting: for the record or the file of the project its version was
     // kept apart from, or of its own, its rows kept in its file meanwhile.
@@ -1159,6 +1328,7 @@ void ProjectFollowing::keepPromise()
     p.known = projectfile::idDigests(knownEvents_);
     p.base = awaitingFrom_.value_or(QStringList());
     p.baseSum = awaitingSum_;
+    p.baseCheck = p.base.isEmpty() ? QByteArray() : platform::bytesSum(platform::linesBytes(p.base));
     // Written where what it says changed: the file's sum as the window
     // leaves it is noted as it closes.
     if (promise_) {
@@ -1188,9 +1358,12 @@ bool ProjectFollowing::takeOverPromise(const QString& path)
         historyUnread_ = false;
         keepUnknown_ = true;
         keptFrom_ = platform::sameName(p.project, name) ? QString() : p.project;
-        awaitingFrom_ = p.base;
-        awaitingSum_ = p.baseSum;
-        if (!p.baseSum.isEmpty() && !p.base.isEmpty())
+        // A base cut short in transfer is no version to merge from: every
+        // row is kept instead, told.
+        const bool whole = baseWhole(p);
+        awaitingFrom_ = whole ? p.base : QStringList();
+        awaitingSum_ = whole ? p.baseSum : QByteArray();
+        if (whole)
             noteVersion(p.baseSum, p.base);
         p.holder = {platform::services().hostName(), platform::services().runId()};
         if (projectfile::keepPromise(folder, p).isEmpty())
@@ -1202,6 +1375,7 @@ bool ProjectFollowing::takeOverPromise(const QString& path)
 
 void ProjectFollowing::windowClosing()
 {
+    closed_ = true;
     if (!promise_)
         return;
     projectfile::Promise p = *promise_;
@@ -1213,15 +1387,23 @@ void ProjectFollowing::windowClosing()
 
 void ProjectFollowing::keepPromises(const QString& folder)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    // Once at a time: what it tells lets the windows save, and a save may
+    // list the projects again.
+    static bool keeping = false;
+    if (keeping || folder.isEmpty() || !QFileInfo(folder).isDir() ||
+        platform::itemInfo(projectfile::promisesFilePath(folder)).kind == platform::ItemKind::Missing)
         return;
+    const QScopedValueRollback<bool> once(keeping, true);
     const QList<projectfile::Promise> promises = projectfile::readPromises(folder);
     if (promises.isEmpty())
         return;
     const QList<projectfile::ProjectEvent> history = projectfile::readProjectHistory(folder);
     const projectfile::ReadOptions options = App::projectReadOptions();
+    const projectfile::RunningMark here{platform::services().hostName(), platform::services().runId()};
     for (const projectfile::Promise& p : promises) {
-        if (!p.holder.host.isEmpty() && projectfile::heldElsewhere(p.holder))
+        // A window holds it, of another copy or of this one (following its
+        // project meanwhile, under another name): it keeps it itself.
+        if (!p.holder.host.isEmpty() && (projectfile::heldElsewhere(p.holder) || p.holder == here))
             continue;
         const QString file = projectStore::folderNameOf(folder, p.file);
         const QString path = platform::child(folder, file);
@@ -1261,14 +1443,44 @@ void ProjectFollowing::keepPromises(const QString& folder)
         const ProjectData theirs = projectfile::readProjectFile(targetPath, options, &theirsInfo, &theirsSum);
         if (!mineInfo.isProjectFile || mineInfo.cutShort || !theirsInfo.isProjectFile || theirsInfo.cutShort)
             continue;
-        // From the version the record moved, where the window held it; where
-        // it never did, every row of its file is kept; where nothing is
-        // recorded of the version, from what it had saved as it began to wait.
+        // Another project put in the file's place since the window left it
+        // (made under that name elsewhere, and its file kept by the service):
+        // nothing of the window's is there to go, and that project stays.
+        if (!p.fileSum.isEmpty() && mineSum != p.fileSum && !p.base.isEmpty() &&
+            !projectfile::holdsSomeOf(readLines(p.base), mine)) {
+            projectfile::dropPromise(folder, p.id);
+            keptNotices::tell(nullptr,
+                              QStringLiteral("What a window of \"%1\" kept there could not go into \"%2\".")
+                                  .arg(file, target),
+                              QStringLiteral("The window had kept its rows in \"%1\" until the record of what "
+                                             "became of \"%2\" and its file came. \"%1\" holds another project "
+                                             "now, made under that name elsewhere, so it is left as it is. Look for "
+                                             "the rows in a copy the synchronization service kept of \"%1\".")
+                                  .arg(file, p.project));
+            continue;
+        }
+        // From the version the record moved, where the window held it (its
+        // base gives the sum it was kept with: a line cut in transfer does
+        // not), or where this computer's window of the file wrote it or held
+        // one it was made from; where none is held, every row of its file
+        // is kept; where nothing is recorded of the version, from what it had
+        // saved as it began to wait.
         ProjectData base = mine;
         bool outOfDate = false;
-        if (!fate.sum.isEmpty() && fate.sum == p.baseSum && !p.base.isEmpty())
-            base = readLines(p.base);
-        else if (!fate.sum.isEmpty())
+        const bool whole = baseWhole(p);
+        std::optional<ProjectData> held;
+        if (!fate.sum.isEmpty() && fate.sum == p.baseSum && whole)
+            held = readLines(p.base);
+        if (!held && !fate.sum.isEmpty())
+            held = earlierOnThisComputer(fate.sum, mineSum);
+        const QString host = platform::services().hostName();
+        if (!held && projectfile::holdsVersion(projectfile::versionsFolder(), host, mineSum))
+            for (const QString& shortForm : fate.madeFrom)
+                if ((held = keptVersion(shortForm)))
+                    break;
+        if (held)
+            base = *held;
+        else if (!fate.sum.isEmpty() || (!p.base.isEmpty() && !whole))
             outOfDate = true;
         else if (!p.base.isEmpty())
             base = readLines(p.base);
@@ -1283,9 +1495,9 @@ void ProjectFollowing::keepPromises(const QString& folder)
         const projectfile::Found found = projectfile::findProject(seen, std::nullopt, {there}, fate, true);
         if (found.where != projectfile::Whereabouts::Renamed && found.where != projectfile::Whereabouts::MergedInto)
             continue;
-        qsizetype keptRows = 0;
+        QStringList keptRows;
         if (outOfDate) {
-            keptRows = rowCount(projectfile::withRowsItLacks(mine, theirs)) - rowCount(theirs);
+            keptRows = projectfile::rowsKeptFromCopy(mine, theirs);
             base = projectfile::baseOfCopy(mine, theirs, QSet<QString>(p.base.cbegin(), p.base.cend()));
         }
         const projectfile::MergeResult merge = projectfile::mergeProjects(base, theirs, mine, {});
@@ -1309,12 +1521,13 @@ void ProjectFollowing::keepPromises(const QString& folder)
                                          "of \"%2\" and its file came. They have come: \"%2\" is \"%3\" now, "
                                          "and what the window kept was merged into it.%4")
                               .arg(file, p.project, target,
-                                   (keptRows > 0 ? QStringLiteral(" %1 row(s) it had saved that \"%2\" lacked "
-                                                                  "(moved from an older copy) were kept rather than "
-                                                                  "taken for removed.")
-                                                       .arg(keptRows)
-                                                       .arg(target)
-                                                 : QString())
+                                   (keptRows.isEmpty()
+                                       ? QString()
+                                       : QStringLiteral(" \"%1\" was moved from a copy whose version is not known "
+                                                        "here, so these rows are kept as the window had them: %2. "
+                                                        "Delete or correct them if they were removed or corrected "
+                                                        "there on purpose.")
+                                             .arg(target, keptRows.join(QStringLiteral("; "))))
                                        + mergeTold(merge)));
     }
 }

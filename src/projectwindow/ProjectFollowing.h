@@ -19,17 +19,21 @@
 //
 // The version a rename or merge moved is merged from where the window
 // wrote or read it since it last read its file (every such version is
-// kept, however many saves ago). Where the record names a version this
-// window never held (an out-of-date copy was moved), nothing of the
-// window's is taken as removed there: every row it saved that the project
-// lacks is kept in it, and told. Only where the record names no version
-// (an older copy of the application wrote it) does the window guess, from
-// what it had saved.
+// kept, however many saves ago), or where this computer keeps it
+// (ProjectVersions.h: an earlier window of the file wrote it). Where the
+// record names a version this window never held (another computer moved
+// its copy), it merges from the newest version that copy was made from, as
+// the record names them, that it or this computer holds. Where it holds
+// none, nothing of the window's is taken as removed there: every row it
+// saved that the project lacks or holds otherwise is kept in it once, and
+// told by name. Only where the record names no version (an older copy of
+// the application wrote it) does the window guess, from what it had saved.
 
 #include "platform/Files.h"
 #include "projectfile/ProjectData.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectPromises.h"
+#include "projectfile/ProjectVersions.h"
 #include "projectfile/ProjectWhereabouts.h"
 
 #include <QByteArray>
@@ -78,6 +82,11 @@ public:
     // none.
     // written: only one the window wrote itself (not one it read).
     std::optional<projectfile::ProjectData> versionSeen(const QByteArray& sum, bool written = false) const;
+    // A version the window wrote over the one of that sum (the file its
+    // write replaced, or the version it descends from where there was none),
+    // kept on this computer (projectfile::keepVersion) for a window opened
+    // later, and for what the record of a move made here says it came from.
+    void keepWritten(const QByteArray& sum, const QStringList& lines, const QByteArray& over);
 
     // ---- the merge of a save on the following's road -----------------------------
     // Following a rename or merge the record names: the file followed is the
@@ -94,7 +103,9 @@ public:
     Lacking lacking() const { return lacking_; }
     // Every line of every version this window wrote since it opened.
     const QSet<QString>& heldLines() const { return linePool_; }
-    static void tellRowsKept(QWidget* parent, Lacking why, const QString& name, qsizetype rows);
+    // The rows kept rather than taken for removed (or taken in their other
+    // form), each named.
+    static void tellRowsKept(QWidget* parent, Lacking why, const QString& name, const QStringList& rows);
 
     // ---- the save's road -----------------------------------------------------------
     // Where the record tells something new of the project (hasNews), the
@@ -167,6 +178,16 @@ private:
     projectfile::Fate fate(const QList<projectfile::ProjectEvent>& history) const;
     // Brought back as a copy that is not what its file holds: awaited.
     bool copyAwaited(const projectfile::Fate& fate) const;
+    // The version the record says the project moved or came back as, or
+    // one that version was made from (the newest the record names), where
+    // this window or this computer holds it: what both sides share. Nothing
+    // where none is held.
+    std::optional<projectfile::ProjectData> traced(const projectfile::Fate& fate) const;
+    // The version of that sum where it is one this window's own file held
+    // before: one the window wrote, or the one it read and wrote over, with
+    // nothing read from another writer since (kept on this computer, also
+    // by an earlier window of the file).
+    std::optional<projectfile::ProjectData> ownEarlier(const QByteArray& sum) const;
     // The promise the window's state makes now (waiting for a record or a
     // file), written where it changed, dropped where it is kept no more.
     void keepPromise();
@@ -198,6 +219,11 @@ private:
     QSet<QString> linePool_;
     // The sums of every version the window wrote or read, since it opened.
     QSet<QByteArray> heldSums_;
+    // The versions read from the file since the window opened.
+    QSet<QByteArray> readSums_;
+    // The version this window last kept whole on this computer, the next
+    // ones being kept as what differs from it.
+    projectfile::VersionKey versionKey_;
 
     // The merge base while following a rename or merge from a version seen.
     std::optional<projectfile::ProjectData> followBase_;
@@ -222,4 +248,6 @@ private:
     int followingGone_ = 0;
     // The promise this window holds, as last written.
     std::optional<projectfile::Promise> promise_;
+    // The window closed: it keeps no promise any more.
+    bool closed_ = false;
 };

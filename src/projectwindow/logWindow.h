@@ -935,7 +935,10 @@ private:
     // The file as the window last wrote or found it: its identity on disk,
     // by which the very file renamed on this disk is known.
     QString seenIdentity_;
-    void noteFileSeen(const QString& path, const QByteArray& sum);
+    // wroteOver: the window wrote these bytes, over the file of that sum
+    // (or the version it descends from where it wrote a file anew);
+    // nothing: it found the file holding them.
+    void noteFileSeen(const QString& path, const QByteArray& sum, const std::optional<QByteArray>& wroteOver = {});
     // The file's stamp (platform::fileStamp) beside the sum of its bytes:
     // stampSeen_ as it held fileSeen_, so that a file that did not change
     // is never read again to tell; lookedAt_ as it was last looked at,

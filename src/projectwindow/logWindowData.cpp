@@ -502,7 +502,9 @@ bool logWindow::saveTheData()
     }
     savedPath_ = path;
     savedLines_ = lines;
-    noteFileSeen(path, over.sum);
+    noteFileSeen(path, over.sum,
+                 over.outcome == platform::WriteOver::Written ? std::optional(over.seen.value_or(QByteArray()))
+                                                              : std::nullopt);
     saveFailureShown_ = false;
     // The file now holds what the older side files held.
     for (const QString& side : std::exchange(sideFilesToRemove_, {}))
@@ -560,18 +562,15 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         // Where the version the project moved from is not known, the rows
         // of what the window saw that the file lacks are kept; a copy this
         // window never held is merged from what both hold.
-        qsizetype keptRows = 0;
+        QStringList keptRows;
         std::optional<ProjectData> copyBase;
-        const auto rows = [](const ProjectData& d) {
-            return d.sessions.size() + d.expenses.size() + d.flatRates.size() + d.payments.size();
-        };
         if (following_->lacking() == ProjectFollowing::Lacking::OutOfDate) {
-            keptRows = rows(projectfile::withRowsItLacks(mine, theirs)) - rows(theirs);
+            keptRows = projectfile::rowsKeptFromCopy(mine, theirs);
             copyBase = projectfile::baseOfCopy(mine, theirs, following_->heldLines());
         } else if (following_->lacking() == ProjectFollowing::Lacking::Unrecorded) {
-            const ProjectData lacking = projectfile::withRowsItLacks(base, theirs);
-            keptRows = rows(lacking) - rows(theirs);
-            theirs = lacking;
+            ProjectData lacking = projectfile::withRowsItLacks(base, theirs);
+            keptRows = projectfile::rowsKeptFromCopy(lacking, theirs);
+            theirs = std::move(lacking);
         }
         projectfile::MergeResult merge =
             projectfile::mergeProjects(copyBase ? *copyBase : base, theirs, mine, held);
@@ -592,9 +591,9 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         // What the file holds, shown; written again by this window only
         // with a change of its own. A row being typed that went there is
         // taken out once the typing ends.
-        if (!ownChange && keptRows == 0 && (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty()))
+        if (!ownChange && keptRows.isEmpty() && (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty()))
             return MergeOutcome::Deferred;
-        if (!ownChange && keptRows == 0 && fileHoldsIt()) {
+        if (!ownChange && keptRows.isEmpty() && fileHoldsIt()) {
             savedPath_ = place;
             savedLines_ = merged;
             noteFileSeen(place, seen);
@@ -603,12 +602,13 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
             return MergeOutcome::Merged;
         }
         QByteArray sum;
-        switch (platform::writeLinesOver(place, merged, seen, &sum, error)) {
+        const platform::WriteOver wrote = platform::writeLinesOver(place, merged, seen, &sum, error);
+        switch (wrote) {
         case platform::WriteOver::Written:
         case platform::WriteOver::Held:
             savedPath_ = place;
             savedLines_ = merged;
-            noteFileSeen(place, sum);
+            noteFileSeen(place, sum, wrote == platform::WriteOver::Written ? std::optional(seen) : std::nullopt);
             if (merged != lines)
                 showMerged(merge, mine);
             if (!merge.kept.isEmpty())
@@ -635,7 +635,7 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
                                    "what was charged, or put it back as it was charged. A session billed keeps the "
                                    "rate it was billed at where a new rate was given to the project's sessions.")
                         .arg(merge.billedChanged.join(QStringLiteral("; "))));
-            if (keptRows > 0)
+            if (!keptRows.isEmpty())
                 ProjectFollowing::tellRowsKept(this, following_->lacking(), windowTitle(), keptRows);
             return MergeOutcome::Merged;
         case platform::WriteOver::ChangedSince:
@@ -797,12 +797,14 @@ void logWindow::setFileSeen(const QByteArray& sum)
     following_->sawFile();
 }
 
-void logWindow::noteFileSeen(const QString& path, const QByteArray& sum)
+void logWindow::noteFileSeen(const QString& path, const QByteArray& sum, const std::optional<QByteArray>& wroteOver)
 {
     fileSeen_ = sum;
     seenIdentity_ = platform::itemIdentity(path);
     following_->written();
     following_->noteVersion(sum, savedLines_);
+    if (wroteOver)
+        following_->keepWritten(sum, savedLines_, *wroteOver);
     // The stamp of a file this window wrote is not known: its next look
     // sums it once. One it looked at before reading these bytes is.
     if (lookedAt_.sum == sum && !sum.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "manager/ProjectCreation.h"
 #include "manager/ProjectList.h"
+#include "projectwindow/ProjectFollowing.h"
 #include "projectwindow/Totals.h"
 #include "settings/Globals.h"
 
@@ -22,6 +23,9 @@ const QString kMoneyPattern = QStringLiteral("######0.00");
 
 QList<projectfile::FileRef> projectFiles(const QString& folder)
 {
+    // What closed windows promised is done first: no report counts a
+    // project without the rows promised to it, nor those rows twice.
+    ProjectFollowing::keepPromises(folder);
     QList<projectfile::FileRef> files;
     QStringList undecodable;
     for (const projectList::ListedFile& f : projectList::listProjectFiles(folder, nullptr, &undecodable))

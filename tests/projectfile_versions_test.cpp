@@ -1,0 +1,276 @@
+// The versions of project files a computer keeps: kept whole or against a
+// key and read back as kept, followed back one write over another, named
+// in the record of a move as what the moved file was made from, and
+// pruned a key with its versions at a time.
+
+#include "FakeServices.h"
+#include "TestSupport.h"
+
+#include "platform/Files.h"
+#include "projectfile/ProjectHistory.h"
+#include "projectfile/ProjectVersions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace projectfile;
+
+namespace {
+
+// A project file's lines: a header, rows "row <n> <text>" and a footer.
+QStringList projectLines(int rows, const QString& text = QStringLiteral("a"))
+{
+    QStringList lines{QStringLiteral("header 1"), QStringLiteral("header 2")};
+    for (int i = 0; i < rows; ++i)
+        lines << QStringLiteral("row %1 %2").arg(i).arg(text);
+    lines << QStringLiteral("#@#") << QStringLiteral("footer");
+    return lines;
+}
+
+QByteArray sumOf(const QStringList& lines) { return platform::bytesSum(platform::linesBytes(lines)); }
+
+// The version of those lines written on that host over the one before.
+VersionEntry written(const QStringList& lines, const QString& host, const QByteArray& over)
+{
+    return {sumOf(lines), host, true, over};
+}
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList out;
+    for (const QString& name : platform::folderEntries(folder))
+        if (!name.startsWith(u'.'))
+            out << name;
+    return out;
+}
+
+} // namespace
+
+// A long session's saves change a few lines each: they are kept as what
+// differs from the key, which the window keeps, and read back whole; a
+// version that differs in much is kept whole and becomes the key. What is
+// kept of one host is no other host's.
+TEST(ProjectVersions, KeptWholeOrAgainstTheKeyAndReadBackAsKept)
+{
+    const QString folder = testsupport::makeTempFolder();
+    VersionKey key;
+    QStringList lines = projectLines(200, QStringLiteral("2026-12-12\t9:00 AM\t10:00 AM\t0\t60\t60.00\t60.00\tDesign"));
+    QByteArray over;
+    QList<QStringList> kept;
+    for (int save = 0; save < 60; ++save) {
+        // A running row booked further, a row added now and then, one
+        // changed: what autosaves do.
+        lines[2] = QStringLiteral("row 0 running %1").arg(save);
+        if (save % 7 == 3)
+            lines.insert(lines.size() - 2, QStringLiteral("added %1").arg(save));
+        if (save % 11 == 5)
+            lines[50] = QStringLiteral("row 48 corrected %1").arg(save);
+        ASSERT_TRUE(keepVersion(folder, written(lines, "desk", over), lines, &key));
+        over = sumOf(lines);
+        kept << lines;
+        EXPECT_EQ(key.lines.isEmpty(), false);
+    }
+    for (const QStringList& v : kept) {
+        const std::optional<QStringList> back = versionLines(folder, "desk", shortSum(sumOf(v)));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, v);
+        EXPECT_FALSE(versionLines(folder, "laptop", shortSum(sumOf(v))).has_value()) << "another host's";
+    }
+    // Each save wrote little: the versions but the first are kept against it,
+    // in a tenth of what keeping each whole would take.
+    qint64 bytes = 0;
+    for (const QString& name : filesIn(folder))
+        bytes += platform::itemInfo(platform::child(folder, name)).size;
+    EXPECT_LT(bytes, kept.size() * platform::linesBytes(lines).size() / 10);
+
+    // A version that differs in much is kept whole, and is the key now.
+    const QStringList other = projectLines(200, QStringLiteral("retyped"));
+    ASSERT_TRUE(keepVersion(folder, written(other, "desk", over), other, &key));
+    EXPECT_EQ(key.lines, other);
+    EXPECT_EQ(versionLines(folder, "desk", shortSum(sumOf(other))), other);
+
+    // Kept again: nothing written, the entry as it was (a read of a
+    // version written here stays written).
+    ASSERT_TRUE(keepVersion(folder, {sumOf(other), "desk", false, {}}, {}, &key));
+    EXPECT_TRUE(versionEntry(folder, "desk", shortSum(sumOf(other)))->written);
+}
+
+// A version file cut short, damaged, or whose key has gone is no version;
+// nor is a name that is no version's.
+TEST(ProjectVersions, AVersionThatDoesNotGiveItsCheckIsNone)
+{
+    const QString folder = testsupport::makeTempFolder();
+    VersionKey key;
+    const QStringList first = projectLines(40);
+    QStringList second = first;
+    second[5] = QStringLiteral("row 3 corrected");
+    ASSERT_TRUE(keepVersion(folder, written(first, "desk", {}), first, &key));
+    ASSERT_TRUE(keepVersion(folder, written(second, "desk", sumOf(first)), second, &key));
+    const QString secondFile = shortSum(sumOf(second));
+    ASSERT_TRUE(versionLines(folder, "desk", secondFile).has_value());
+
+    // Each of these, in place of the second's file, reads as no version.
+    QString path;
+    for (const QString& name : filesIn(folder))
+        if (name.startsWith(secondFile))
+            path = platform::child(folder, name);
+    const QStringList good = platform::readLines(path);
+    ASSERT_GT(good.size(), 8);
+    QStringList cut = good.mid(0, good.size() - 1);
+    QStringList wrongCount = good;
+    wrongCount[7] = QStringLiteral("lines\t41");
+    QStringList outOfKey = good;
+    outOfKey << QStringLiteral("=39 5");
+    QStringList badOp = good;
+    badOp[8] = QStringLiteral("?row");
+    QStringList badHead = good;
+    badHead[1] = QStringLiteral("sum\tnot hex");
+    for (const QStringList& damaged : {cut, wrongCount, outOfKey, badOp, badHead}) {
+        ASSERT_TRUE(platform::writeLines(path, damaged));
+        EXPECT_FALSE(versionLines(folder, "desk", secondFile).has_value()) << damaged.join(u'|').toStdString();
+    }
+    ASSERT_TRUE(platform::writeLines(path, good));
+    ASSERT_TRUE(versionLines(folder, "desk", secondFile).has_value());
+    // Its key gone: none.
+    for (const QString& name : filesIn(folder))
+        if (name.startsWith(shortSum(sumOf(first))))
+            ASSERT_TRUE(QFile::remove(platform::child(folder, name)));
+    EXPECT_FALSE(versionLines(folder, "desk", secondFile).has_value());
+    EXPECT_FALSE(versionLines(folder, "desk", QStringLiteral("../../etc/passwd")).has_value());
+    EXPECT_FALSE(versionEntry(folder, "desk", QStringLiteral("0123")).has_value());
+}
+
+// The way back from a version goes one write over another, to the version
+// read from another writer, never past it; a version written again over
+// another takes the way of its last write.
+TEST(ProjectVersions, TheWayBackGoesThroughThisHostsWritesToTheVersionItRead)
+{
+    const QString folder = testsupport::makeTempFolder();
+    VersionKey key;
+    const QStringList fromLaptop = projectLines(5, QStringLiteral("laptop"));
+    const QByteArray laptopSum = sumOf(fromLaptop);
+    ASSERT_TRUE(keepVersion(folder, {laptopSum, "desk", false, {}}, fromLaptop, &key));
+    QList<QByteArray> sums{laptopSum};
+    QStringList lines = fromLaptop;
+    for (int i = 0; i < 40; ++i) {
+        lines[2] = QStringLiteral("row 0 save %1").arg(i);
+        ASSERT_TRUE(keepVersion(folder, written(lines, "desk", sums.last()), lines, &key));
+        sums << sumOf(lines);
+    }
+    EXPECT_TRUE(writtenOver(folder, "desk", sums.last(), sums.last()));
+    EXPECT_TRUE(writtenOver(folder, "desk", sums.last(), sums[3]));
+    EXPECT_TRUE(writtenOver(folder, "desk", sums.last(), laptopSum)) << "the version read ends the way";
+    EXPECT_FALSE(writtenOver(folder, "desk", sums[3], sums[4])) << "never forward";
+    EXPECT_FALSE(writtenOver(folder, "laptop", sums.last(), sums[3])) << "another host's way";
+    const QStringList older = projectLines(5, QStringLiteral("older"));
+    EXPECT_FALSE(writtenOver(folder, "desk", sums.last(), sumOf(older)));
+
+    // What the record of a move of the last version names: the writes back
+    // to the version read, the newest each, then ever more thinly, and the
+    // version read last.
+    const QStringList from = madeFrom(folder, "desk", sums.last());
+    ASSERT_GE(from.size(), 10);
+    EXPECT_LE(from.size(), 24);
+    EXPECT_EQ(from.first(), shortSum(sums[sums.size() - 2]));
+    EXPECT_EQ(from.last(), shortSum(laptopSum));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(from[i], shortSum(sums[sums.size() - 2 - i]));
+    EXPECT_TRUE(madeFrom(folder, "desk", laptopSum).isEmpty()) << "a version read is where it came from";
+    EXPECT_TRUE(madeFrom(folder, "laptop", sums.last()).isEmpty());
+
+    // The same bytes written again over another version: the way back is
+    // the last write's.
+    ASSERT_TRUE(keepVersion(folder, written(lines, "desk", sumOf(older)), lines, &key));
+    EXPECT_FALSE(writtenOver(folder, "desk", sums.last(), sums[3]));
+    EXPECT_EQ(madeFrom(folder, "desk", sums.last()), QStringList{shortSum(sumOf(older))});
+}
+
+// A move recorded on this computer names what its file was made from, as
+// this computer's versions tell it; the record reads back with it, and a
+// copy that knows fewer fields reads the event as before.
+TEST(ProjectVersions, TheRecordOfAMoveNamesTheVersionsItsFileWasMadeFrom)
+{
+    const QString data = testsupport::makeTempFolder();
+    fakeServices().host = "laptop";
+    VersionKey key;
+    const QStringList took = projectLines(3, QStringLiteral("desk"));
+    QStringList edited = took;
+    edited.removeAt(3);
+    ASSERT_TRUE(keepVersion(versionsFolder(), {sumOf(took), "laptop", false, {}}, took, &key));
+    ASSERT_TRUE(keepVersion(versionsFolder(), written(edited, "laptop", sumOf(took)), edited, &key));
+
+    ProjectEvent renamed = newEvent(EventKind::Renamed, "A - x", "A - y");
+    renamed.sum = sumOf(edited);
+    ProjectEvent other = newEvent(EventKind::Renamed, "B - x", "B - y");
+    other.sum = sumOf(took);
+    ASSERT_EQ(recordProjectEvents(data, {renamed, other}), "");
+    const QList<ProjectEvent> read = readProjectHistory(data);
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read[0].madeFrom, QStringList{shortSum(sumOf(took))});
+    EXPECT_TRUE(read[1].madeFrom.isEmpty()) << "a file the laptop only read came from itself";
+    const QString line = platform::readLines(historyFilePath(data)).first();
+    EXPECT_EQ(line.count(u'\t'), 8);
+    EXPECT_EQ(line.section(u'\t', 7, 7), "") << "no removal undone";
+
+    // Read as a copy that knows six fields, or eight, reads it; a form
+    // that is not the versions' is none, the event standing.
+    EXPECT_EQ(parseProjectHistory({line.section(u'\t', 0, 7)}).value(0).sum, renamed.sum);
+    const QList<ProjectEvent> damaged = parseProjectHistory({line.section(u'\t', 0, 7) + "\tzz,0011"});
+    ASSERT_EQ(damaged.size(), 1);
+    EXPECT_TRUE(damaged[0].madeFrom.isEmpty());
+
+    // What became of the project tells it, from the step that moved it from
+    // its name; a project brought back tells what its copy was made from.
+    Fate fate = fateSince(read, {}, "A - x");
+    EXPECT_EQ(fate.kind, Fate::Renamed);
+    EXPECT_EQ(fate.madeFrom, read[0].madeFrom);
+    ProjectEvent removed = newEvent(EventKind::Removed, "A - y", "");
+    ProjectEvent back = broughtBackEvent(read + QList<ProjectEvent>{removed}, "A - y");
+    back.sum = sumOf(edited);
+    back.madeFrom = {shortSum(sumOf(took))};
+    fate = fateSince(read + QList<ProjectEvent>{removed, back}, eventIds(read), "A - y");
+    EXPECT_EQ(fate.kind, Fate::Nothing);
+    EXPECT_TRUE(fate.broughtBack);
+    EXPECT_EQ(fate.madeFrom, back.madeFrom);
+}
+
+// What nothing wrote or read for long goes, a key with the versions kept
+// against it; once a day at most.
+TEST(ProjectVersions, OldVersionsGoAKeyWithItsVersions)
+{
+    const QString folder = testsupport::makeTempFolder();
+    VersionKey oldKey, newKey;
+    const QStringList a = projectLines(40, QStringLiteral("a"));
+    QStringList a2 = a;
+    a2[4] = QStringLiteral("a changed");
+    const QStringList b = projectLines(40, QStringLiteral("b"));
+    QStringList b2 = b;
+    b2[4] = QStringLiteral("b changed");
+    ASSERT_TRUE(keepVersion(folder, written(a, "desk", {}), a, &oldKey));
+    ASSERT_TRUE(keepVersion(folder, written(a2, "desk", sumOf(a)), a2, &oldKey));
+    ASSERT_TRUE(keepVersion(folder, written(b, "desk", {}), b, &newKey));
+    ASSERT_TRUE(keepVersion(folder, written(b2, "desk", sumOf(b)), b2, &newKey));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 old = now.addDays(-kKeptDays - 1).toMSecsSinceEpoch();
+    // The old key's version used lately keeps the key: both stay.
+    for (const QString& name : filesIn(folder))
+        ASSERT_TRUE(platform::setModified(platform::child(folder, name), old));
+    ASSERT_TRUE(keepVersion(folder, written(a2, "desk", sumOf(a)), a2, &oldKey)) << "written again: used";
+    pruneVersions(folder, now.addDays(-kKeptDays));
+    EXPECT_TRUE(versionLines(folder, "desk", shortSum(sumOf(a2))).has_value());
+    EXPECT_FALSE(versionLines(folder, "desk", shortSum(sumOf(b))).has_value());
+    EXPECT_FALSE(versionLines(folder, "desk", shortSum(sumOf(b2))).has_value());
+    EXPECT_EQ(filesIn(folder).size(), 2);
+
+    // Once a day: a second look the same day removes nothing.
+    for (const QString& name : filesIn(folder))
+        ASSERT_TRUE(platform::setModified(platform::child(folder, name), old));
+    pruneVersionsDaily(folder, now);
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+    ASSERT_TRUE(keepVersion(folder, written(b, "desk", {}), b, &newKey));
+    ASSERT_TRUE(platform::setModified(platform::child(folder, filesIn(folder).first()), old));
+    pruneVersionsDaily(folder, now);
+    EXPECT_EQ(filesIn(folder).size(), 1);
+}
