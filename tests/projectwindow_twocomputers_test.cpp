@@ -3129,6 +3129,62 @@ TEST_F(ProjectKnownByItsRecord, ARenameFromBytesTheWindowSawBeforeItTookInALater
     EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
 }
 
+// The desk comes back to bytes the laptop read earlier (a row added, then
+// deleted again) and renames: the laptop's window merges from the version
+// it holds now, never from the earlier one its computer keeps.
+TEST_F(ProjectKnownByItsRecord, ARenameFromBytesTheOtherComputerKeptFromEarlierKeepsWhatWasDeletedSince)
+{
+    startAgain(QTime(10, 0));
+    makeRecordedProject();
+    QPointer<logWindow> desk = openOn(kDesk);
+    QPointer<logWindow> laptop = openOn(kLaptop);
+    const auto deskSaves = [&] {
+        on(kDesk);
+        minutesPass(1);
+        ASSERT_TRUE(desk->saveTheData());
+    };
+    const auto laptopReads = [&] {
+        on(kLaptop);
+        minutesPass(1);
+        ASSERT_TRUE(laptop->saveTheData());
+    };
+    on(kDesk);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+    deskSaves();
+    const QByteArray withParking = testsupport::readFile(pathOf(kSite));
+    laptopReads();
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Taxi"), QStringLiteral("12.00"), QString());
+    deskSaves();
+    laptopReads();
+    // The desk deletes the taxi again: its file is the one with Parking,
+    // byte for byte, which the laptop read before it read the taxi.
+    desk->exBox->RemoveRow(rowOfExpense(desk, QStringLiteral("Taxi")));
+    desk->totalExpenses();
+    deskSaves();
+    ASSERT_EQ(testsupport::readFile(pathOf(kSite)), withParking);
+    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Paper"), QStringLiteral("7.00"), QString());
+    deskSaves();
+    const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+        PrefsModule::gDataFolder, pathOf(kSite), QStringLiteral("Acme"), QStringLiteral("Web"), false);
+    ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+    projectStore::retitleProjectWindow(desk, pathOf(web));
+
+    on(kLaptop);
+    minutesPass(1);
+    laptop->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Lunch"), QStringLiteral("14.00"), QString());
+    EXPECT_TRUE(laptop->saveTheData());
+    EXPECT_EQ(laptop->windowTitle(), web);
+    for (logWindow* w : {desk.data(), laptop.data()})
+        w->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(listed(), QStringList{web});
+    QStringList held = itemsOf(read(web).expenses);
+    held.sort();
+    EXPECT_EQ(held.join(QStringLiteral(", ")).toStdString(), "Fonts 20.00, Lunch 14.00, Paper 7.00, Parking 4.00");
+    EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+}
+
 TEST_F(ProjectKnownByItsRecord, ANewProjectsOnlySessionCorrectedThereStaysThatProject)
 {
     const QString deck = QStringLiteral("Acme - Deck");

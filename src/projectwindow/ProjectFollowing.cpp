@@ -416,6 +416,12 @@ std::optional<ProjectData> ProjectFollowing::traced(const Fate& fate) const
     const qsizetype cameAt = at([&](const QByteArray& sum) { return sum == fate.sum; });
     const QString folder = projectfile::versionsFolder();
     const QString host = platform::services().hostName();
+    // The window's own first: a version it held since it last read its
+    // file is one its rows come from. One this computer keeps from another
+    // time (the same bytes reached again in this project, or in another
+    // project alike) is a newer one of the list only by its bytes, never
+    // what the window's rows come from: merged from, it would take what the
+    // other computer deleted since for rows added here.
     for (const QString& shortForm : fate.madeFrom) {
         const qsizetype i = at([&](const QByteArray& sum) { return projectfile::hasShortSum(sum, shortForm); });
         if (i >= 0) {
@@ -423,6 +429,8 @@ std::optional<ProjectData> ProjectFollowing::traced(const Fate& fate) const
                 return versionsSeen_.at(i).project ? *versionsSeen_.at(i).project : readLines(versionsSeen_.at(i).lines);
             return cameHere;
         }
+    }
+    for (const QString& shortForm : fate.madeFrom) {
         if (const std::optional<projectfile::VersionEntry> kept = projectfile::versionEntry(folder, host, shortForm)) {
             if (cameHere && !projectfile::writtenOver(folder, host, kept->sum, fate.sum))
                 return cameHere;
