@@ -7,6 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/SharedList.h"
+#include "platform/Text.h"
 #include "projectfile/InvoiceCopies.h"
 
 using namespace projectfile;
