@@ -14,6 +14,8 @@
 #include "projectwindow/Totals.h"
 #include "settings/Globals.h"
 
+#include <QSet>
+
 #include <cmath>
 
 using namespace projectfile;
@@ -45,14 +47,43 @@ double grandTotal(ProjectData d)
     return platform::amountValue(unbilledTotals(d, writeOptions()).grandTotal);
 }
 
+// The rows of each list, without their identities: a row moved in beside
+// one holding its identity already is given a new one, drawn afresh by
+// every merge.
 QStringList allRows(const ProjectData& d)
 {
+    const auto anonymous = [](QList<Row> rows) {
+        for (Row& r : rows) {
+            r.id = 0;
+            r.idDerived = false;
+            r.splitFrom = 0;
+        }
+        return rows;
+    };
     QStringList out;
-    out << QStringLiteral("sessions") << fuzz::rowLines(d.sessions, {sessionCol::Billed});
-    out << QStringLiteral("expenses") << fuzz::rowLines(d.expenses);
-    out << QStringLiteral("flat rates") << fuzz::rowLines(d.flatRates);
-    out << QStringLiteral("payments") << fuzz::rowLines(d.payments);
+    out << QStringLiteral("sessions") << fuzz::rowLines(anonymous(d.sessions), {sessionCol::Billed});
+    out << QStringLiteral("expenses") << fuzz::rowLines(anonymous(d.expenses));
+    out << QStringLiteral("flat rates") << fuzz::rowLines(anonymous(d.flatRates));
+    out << QStringLiteral("payments") << fuzz::rowLines(anonymous(d.payments));
     return out;
+}
+
+// How many rows of the lists hold an identity an earlier row of their list
+// holds too.
+int identitiesRepeated(const ProjectData& d)
+{
+    int repeated = 0;
+    for (const QList<Row>* rows : {&d.sessions, &d.expenses, &d.flatRates, &d.payments}) {
+        QSet<quint64> seen;
+        for (const Row& r : *rows) {
+            if (r.id == 0 || r.idDerived)
+                continue;
+            if (seen.contains(r.id))
+                ++repeated;
+            seen.insert(r.id);
+        }
+    }
+    return repeated;
 }
 
 void writePart(const QString& folder, const uint8_t* data, size_t size)
@@ -111,6 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::expectTrue("the merged file does not read back whole", info.isProjectFile && info.complete);
     fuzz::expectSame("the merged rows", allRows(readProjectLines(writeProjectLines(expected, writeOptions()), o)),
                      allRows(merged));
+    // Rows moved in never take an identity the project holds (a file typed
+    // by hand may repeat one already).
+    fuzz::expectTrue("a row moved in shares an identity", identitiesRepeated(merged) <= identitiesRepeated(target->data));
     fuzz::expectSame("the merged notes", expected.notes, merged.notes);
     fuzz::expectSame("the merged file written again", written, writeProjectLines(merged, writeOptions()));
     fuzz::expectTrue("rows were lost",

@@ -46,6 +46,7 @@ ProjectData settled(const ProjectData& d) { return readProjectLines(writeProject
 
 QStringList lines(const ProjectData& d) { return writeProjectLines(d); }
 
+
 // A row of a list as the file keeps it (a session with its running mark).
 QString lineOf(const ProjectData& d, int list, qsizetype i)
 {
@@ -66,6 +67,27 @@ QString lineOf(const ProjectData& d, int list, qsizetype i)
 const QList<Row>& rowsOf(const ProjectData& d, int list)
 {
     return list == 0 ? d.sessions : list == 1 ? d.expenses : list == 2 ? d.flatRates : d.payments;
+}
+
+// The merge with the identities of the rows of a side that stand for a row
+// of the base as that side holds them: the merge gives such a row the
+// identity of the base's row. Those are the rows without an identity of
+// their own (written by a release before rows kept one), and a lone piece
+// of a row split, where the merge keeps the row it was split from.
+ProjectData withIdentitiesOf(ProjectData merged, const ProjectData& side)
+{
+    for (int list = 0; list < 4; ++list) {
+        QList<Row>& rows = list == 0 ? merged.sessions : list == 1 ? merged.expenses : list == 2 ? merged.flatRates
+                                                                                                 : merged.payments;
+        const QList<Row>& sideRows = rowsOf(side, list);
+        for (qsizetype i = 0; i < std::min(rows.size(), sideRows.size()); ++i)
+            if (sideRows[i].idDerived || (sideRows[i].splitFrom != 0 && rows[i].id == sideRows[i].splitFrom)) {
+                rows[i].id = sideRows[i].id;
+                rows[i].idDerived = sideRows[i].idDerived;
+                rows[i].splitFrom = sideRows[i].splitFrom;
+            }
+    }
+    return merged;
 }
 
 const QList<qsizetype>& rowsOf(const PerList& p, int list)
@@ -156,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ProjectData theirs = settled(read(parts.size() > 1 ? parts.at(1) : parts.value(0)));
     const ProjectData mine = settled(read(parts.size() > 2 ? parts.at(2) : parts.value(0)));
 
-    fuzz::expectSame("merge(b, t, b) = t", lines(mergeProjects(base, theirs, base).merged), lines(theirs));
+    fuzz::expectSame("merge(b, t, b) = t", lines(withIdentitiesOf(mergeProjects(base, theirs, base).merged, theirs)),
+                     lines(theirs));
     fuzz::expectSame("merge(b, b, m) = m", lines(mergeProjects(base, base, mine).merged), lines(mine));
     fuzz::expectSame("merge(b, m, m) = m", lines(mergeProjects(base, mine, mine).merged), lines(mine));
 
