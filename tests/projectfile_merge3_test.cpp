@@ -2404,3 +2404,27 @@ TEST(ProjectMerge3, ARowChangedAlikeOnBothBesideARowOneSideAddedIsMadeOnce)
         }
     }
 }
+
+// A row one side knows as a piece of a row split (the other side's copy of
+// it written before it knew) stays known so whichever side changed what:
+// a later merge bills the piece as the row it was split from.
+TEST(ProjectMerge3, WhatOneSideKnowsOfARowSplitIsKeptWhereTheOtherChangedTheRow)
+{
+    ProjectData base = withIds(baseProject());
+    base.sessions = {session("2026-03-10", "Design", "60", "60.00"), session("2026-03-10", "Build", "60", "60.00")};
+    base.sessions[0].id = 0x1001;
+    base.sessions[1].id = 0x1002;
+    ProjectData knows = base, changed = base;
+    knows.sessions[1].splitFrom = 0x1001;
+    changed.sessions[1].cells[sessionCol::Description] = QStringLiteral("Build and test");
+    for (const bool knowsTheirs : {true, false}) {
+        SCOPED_TRACE(knowsTheirs ? "theirs knows it a piece" : "mine knows it a piece");
+        const MergeResult r = knowsTheirs ? mergeProjects(base, knows, changed) : mergeProjects(base, changed, knows);
+        ASSERT_EQ(r.merged.sessions.size(), 2);
+        EXPECT_EQ(r.merged.sessions[1].id, 0x1002u);
+        EXPECT_EQ(r.merged.sessions[1].splitFrom, 0x1001u);
+        EXPECT_EQ(r.merged.sessions[1].cells[sessionCol::Description], QStringLiteral("Build and test"));
+    }
+    // Where neither side changed anything but what it knows, that is kept.
+    EXPECT_EQ(mergeProjects(base, knows, base).merged.sessions[1].splitFrom, 0x1001u);
+}

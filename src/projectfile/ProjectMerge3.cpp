@@ -1148,16 +1148,17 @@ ListMerge mergeList(const ListSide& base, const ListSide& theirs, const ListSide
     };
     const RowList list = base.shape->list;
     // A row mine holds keeps mine's identity, whichever side its content
-    // comes from.
+    // comes from; that it is a piece of a row split, where only theirs
+    // knows it of that very row, is kept too.
     const auto putRow = [&](const Row& row, qsizetype mineRow, qsizetype theirsRow, const RunningMark* mark) {
         if (mark)
             out.running.append({out.rows.size(), *mark});
         out.rows.append(row);
-        if (mineRow >= 0 && theirsRow >= 0 && &row != &mine.rows->at(mineRow)) {
-            const Row& own = mine.rows->at(mineRow);
+        if (mineRow >= 0 && theirsRow >= 0) {
+            const Row &own = mine.rows->at(mineRow), &their = theirs.rows->at(theirsRow);
             Row& put = out.rows.last();
             put.id = own.id;
-            put.splitFrom = own.splitFrom;
+            put.splitFrom = own.splitFrom != 0 || their.id != own.id ? own.splitFrom : their.splitFrom;
             put.idDerived = own.idDerived;
         }
         out.fromMine.append(mineRow);
