@@ -49,10 +49,17 @@ declare -A found=(
   [fuzz_delimited]=resaved
 )
 targets=("$@")
+# No target named: every target this script knows, so a new one is never
+# left out of the default run by a list kept apart.
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_project_file fuzz_exchange fuzz_preferences fuzz_clients
-           fuzz_recent_projects fuzz_side_files fuzz_calendar fuzz_merge
-           fuzz_merge3 fuzz_delimited fuzz_sync_memory fuzz_history fuzz_promises fuzz_versions)
+  mapfile -t targets < <(printf '%s\n' "${!seeds[@]}" | sort)
+  for src in "$root"/fuzz/fuzz_*.cpp; do
+    t=$(basename "$src" .cpp)
+    if [ -z "${seeds[$t]:-}" ]; then
+      echo "fuzz: $t has no inputs to start from: name its folder under tests/data in fuzz/run.sh" >&2
+      exit 2
+    fi
+  done
 fi
 jobs=${HOURVANE_FUZZ_JOBS:-1}
 if [ "$jobs" -gt 2 ]; then jobs=2; fi
