@@ -391,10 +391,9 @@ TEST_F(BackupPageTest, RestoringOneFileStoppedAtAnyStepNeverLeavesTheProjectOnly
 }
 
 // A restore records in the project history each project whose file it
-// replaced, with the sum of the copy it put there, so that the
-// synchronisation tells it from an edit taken back; a file that already
-// holds its backup copy's bytes is not replaced: it keeps its time, and
-// nothing is recorded of it.
+// replaced, with the sum of the copy it put there; a file that already
+// holds its backup copy's bytes is not replaced, by Restore All or Restore
+// one: it keeps its time, and nothing is recorded of it.
 TEST_F(BackupPageTest, ARestoreRecordsEachProjectItReplacesAndLeavesOneItDoesNotAsItIs)
 {
     const QString copy = backedUp();
@@ -417,6 +416,15 @@ TEST_F(BackupPageTest, ARestoreRecordsEachProjectItReplacesAndLeavesOneItDoesNot
     put(data + "/Bob - Roof", whole("changed since"), kNew);
     ASSERT_EQ(dataFolderCare::restoreOne(copy + "/Bob - Roof", copy, data), QString());
     EXPECT_EQ(restoredOf(), (QStringList{"Acme - Site", "Bob - Roof"}));
+
+    // Restore one of a file that holds its copy's bytes already: left as it
+    // is, nothing in the Trash, nothing recorded.
+    QDir(testsupport::trashFolder()).removeRecursively();
+    put(data + "/Acme - Site", whole("site"), kNew);
+    ASSERT_EQ(dataFolderCare::restoreOne(copy + "/Acme - Site", copy, data), QString());
+    EXPECT_EQ(timeOf(data + "/Acme - Site"), kNew.toMSecsSinceEpoch());
+    EXPECT_EQ(restoredOf(), (QStringList{"Acme - Site", "Bob - Roof"}));
+    EXPECT_EQ(tree(testsupport::trashFolder()), QStringList());
 }
 
 TEST_F(BackupPageTest, ARestoredFileWinsTheNextSynchronisationAgainstAnOlderBadEdit)
@@ -438,6 +446,7 @@ TEST_F(BackupPageTest, ARestoredFileWinsTheNextSynchronisationAgainstAnOlderBadE
         SCOPED_TRACE(c.how);
         put(data + "/Acme - Site", whole("bad edit"), kNew);
         put(other + "/Acme - Site", whole("bad edit"), kNew);
+        ASSERT_TRUE(folderSync::synchronize(data, other).failed.isEmpty());
         c.restore();
         ASSERT_EQ(testsupport::readFile(data + "/Acme - Site"), whole("site"));
 

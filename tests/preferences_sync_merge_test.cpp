@@ -778,16 +778,71 @@ QString backUp(const QString& folder, const QString& where, bool made = true)
     return copy;
 }
 
+// What the laptop does to "Acme - Site" while apart: times a session, or
+// prints the invoice and answers Check (both sessions billed).
+struct LaptopWork {
+    const char* what;
+    std::function<void(ProjectData&)> change;
+    QStringList rows; // "Acme - Site" as it then holds it
+};
+const LaptopWork kLaptopWork[] = {
+    {"the laptop times a session", [](ProjectData& d) { d.sessions << session("[l1]", 3); },
+     {"[l1]", "[s1]", "[s2]"}},
+    {"the laptop checks the invoice",
+     [](ProjectData& d) {
+         for (Row& r : d.sessions) {
+             r.checked = true;
+             r.cells[projectfile::sessionCol::Billed] = "billed";
+         }
+     },
+     {"[s1]*", "[s2]*"}},
+};
+
+// The desk restores "Acme - Site" from its backup: Restore one, or Restore
+// All.
+void restoreSite(const QString& backup, const QString& folder, bool all)
+{
+    OnComputer on(folder);
+    if (all)
+        ASSERT_TRUE(dataFolderCare::restoreAll(backup, folder).ok());
+    else
+        ASSERT_EQ(dataFolderCare::restoreOne(backup + "/" + kSite, backup, folder), QString());
+}
+
+// No version kept over another, none left unmerged, and no value of a
+// merge kept over the other folder's: nothing of either went to the Trash
+// as overruled.
+void expectNothingOverruled(const QList<folderSync::Report>& reports)
+{
+    for (const folderSync::Report& r : reports) {
+        EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+        EXPECT_TRUE(r.unmerged.isEmpty()) << toldText(r);
+        for (const folderSync::MergedProject& merged : r.merged) {
+            EXPECT_EQ(merged.trashed, 0) << toldText(r);
+            EXPECT_TRUE(merged.kept.isEmpty()) << toldText(r);
+        }
+    }
+}
+
+// The events of a kind a folder's history records.
+int recorded(const QString& folder, projectfile::EventKind kind)
+{
+    int n = 0;
+    for (const projectfile::ProjectEvent& e : projectfile::readProjectHistory(folder))
+        n += e.kind == kind;
+    return n;
+}
+
 // The laptop deletes "Bob - Roof" by mistake and runs Restore All from its
 // morning backup to bring it back; "Acme - Site", which the backup holds as
 // the laptop does, is no file the restore replaces: neither named in the
 // question nor touched, its time included. The desk's Check of "Acme -
 // Site" then stands in every folder, whichever synchronizes first. A
 // restore that does replace it (the laptop had changed it since) is
-// recorded: meeting the desk's older Check, it wins as the newer version,
-// told so, the desk's version in the Trash; synchronized first, it only
-// takes back the laptop's own change, which never left it, and the desk's
-// Check then comes as any change.
+// recorded, and puts back the version both folders held: it only takes
+// back the laptop's own change, which never left it, so the desk's Check
+// comes as any change, whichever synchronizes first, never told as not
+// merged.
 TEST_F(ProjectMergeSyncTest, RestoreAllLeavesAProjectItDoesNotReplaceAsItIsAndRecordsOneItDoes)
 {
     for (const bool laptopChanged : {false, true})
@@ -816,23 +871,13 @@ TEST_F(ProjectMergeSyncTest, RestoreAllLeavesAProjectItDoesNotReplaceAsItIsAndRe
             ASSERT_TRUE(dataFolderCare::restoreAll(backup, l).ok());
             if (!laptopChanged)
                 EXPECT_EQ(timeOf(l + "/" + kSite), siteTime);
+            EXPECT_EQ(recorded(l, projectfile::EventKind::Restored), laptopChanged ? 1 : 0);
             const QList<folderSync::Report> reports = runs({deskFirst, !deskFirst, deskFirst});
-            const bool restoreWins = laptopChanged && deskFirst;
-            expectEverywhere({{"Bob - Roof", {"[r1]"}},
-                              {kSite, restoreWins ? QStringList{"[s1]", "[s2]"} : QStringList{"[s1]*", "[s2]*"}}});
+            expectEverywhere({{"Bob - Roof", {"[r1]"}}, {kSite, {"[s1]*", "[s2]*"}}});
             QString told;
             for (const folderSync::Report& r : reports)
                 told += QString::fromStdString(toldText(r));
-            // The laptop is Folder 1 of its run.
-            if (restoreWins) {
-                EXPECT_TRUE(told.contains(kSite + " (the version of Folder 2): not merged, as a restore from the "
-                                                  "backup in Folder 1"))
-                    << qPrintable(told);
-                EXPECT_TRUE(told.contains("is in the Trash as \"" + kSite + " (the version of Folder 2)\""))
-                    << qPrintable(told);
-            } else {
-                EXPECT_FALSE(told.contains("not merged")) << qPrintable(told);
-            }
+            EXPECT_FALSE(told.contains("not merged")) << qPrintable(told);
         }
 }
 
@@ -862,6 +907,130 @@ TEST_F(ProjectMergeSyncTest, AProjectDeletedByMistakeAndRestoredComesBackWithThe
             EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
         EXPECT_FALSE(trashContents().join('\n').contains("[l1]")) << lines(trashContents());
     }
+}
+
+// The laptop times a session in "Acme - Site" (or prints and Checks its
+// invoice) while the desk, apart, types an expense into it by mistake and
+// takes it back with Restore one or Restore All from its backup, which
+// holds the version both folders held at their last synchronization (or
+// restores it where it already holds that version). The restore undoes
+// nothing the folders shared: the laptop's work goes through to every
+// folder, whichever synchronizes first, nothing of it goes to the Trash,
+// and nothing is told as not merged. So too where the desk's slip had
+// reached the stick before the restore: the restore puts back what the
+// laptop and the stick last held, and the laptop's earlier work goes
+// through.
+TEST_F(ProjectMergeSyncTest, ARestoreOfTheVersionBothHeldLetsTheOtherFoldersWorkThrough)
+{
+    enum Slip { KeptOnTheDesk, ReachedTheStick, None };
+    for (const LaptopWork& work : kLaptopWork)
+        for (const bool all : {false, true})
+            for (const Slip slip : {KeptOnTheDesk, ReachedTheStick, None})
+                for (const bool deskFirst : {true, false}) {
+                    if (slip == ReachedTheStick && !deskFirst)
+                        continue;
+                    SCOPED_TRACE(std::string(work.what) + (all ? ", Restore All" : ", Restore one") +
+                                 (slip == KeptOnTheDesk     ? ", the slip kept on the desk"
+                                  : slip == ReachedTheStick ? ", the slip reached the stick"
+                                                            : ", the desk already as its backup") +
+                                 (deskFirst ? ", the desk first" : ", the laptop first"));
+                    shareSite(project({session("[s1]", 1), session("[s2]", 2)}), true);
+                    const QString backup = backUp(m, root + "/desk disk");
+                    edit(l + "/" + kSite, work.change, at(10));
+                    QList<folderSync::Report> reports;
+                    if (!deskFirst)
+                        reports << runs({false});
+                    if (slip != None)
+                        edit(m + "/" + kSite, [](ProjectData& d) { d.expenses << expense("[oops]", "18.00"); }, at(15));
+                    if (slip == ReachedTheStick)
+                        reports << runs({true});
+                    restoreSite(backup, m, all);
+                    if (slip == None)
+                        EXPECT_EQ(recorded(m, projectfile::EventKind::Restored), 0);
+                    QDir(testsupport::trashFolder()).removeRecursively();
+                    reports << runs({true, false, true});
+                    expectEverywhere({{"Bob - Roof", {"[r1]"}}, {kSite, work.rows}});
+                    expectNothingOverruled(reports);
+                    for (const bool desk : {true, false}) {
+                        const folderSync::Report again = desk ? syncM() : syncL();
+                        EXPECT_EQ(again.copied + again.trashed, 0) << toldText(again);
+                    }
+                }
+}
+
+// The desk adds a session after its backup and both folders take it; the
+// laptop then times a session (or Checks), and the desk restores the
+// backup's older version. That restore is the desk's change against what
+// the folders shared: the session it takes back is gone from every folder,
+// whichever synchronizes first, merged with the laptop's work (a row the
+// laptop billed since stays, told); with nothing changed on the laptop
+// (one computer alone) the restored version reaches every folder.
+TEST_F(ProjectMergeSyncTest, ARestoreOfAnOlderVersionThanBothHeldStillTakesBackWhatItUndoes)
+{
+    const struct {
+        const char* what;
+        std::function<void(ProjectData&)> change;
+        QStringList rows;
+        bool told; // a value both changed, kept once and told
+    } cases[] = {
+        {"the laptop does nothing", [](ProjectData&) {}, {"[s1]", "[s2]"}, false},
+        {kLaptopWork[0].what, kLaptopWork[0].change, {"[l1]", "[s1]", "[s2]"}, false},
+        {kLaptopWork[1].what, kLaptopWork[1].change, {"[d1]*", "[s1]*", "[s2]*"}, true},
+    };
+    for (const auto& c : cases)
+        for (const bool deskFirst : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (deskFirst ? ", the desk first" : ", the laptop first"));
+            shareSite(project({session("[s1]", 1), session("[s2]", 2)}), true);
+            const QString backup = backUp(m, root + "/desk disk");
+            edit(m + "/" + kSite, [](ProjectData& d) { d.sessions << session("[d1]", 4); }, at(5));
+            runs({true, false});
+            edit(l + "/" + kSite, c.change, at(10));
+            if (!deskFirst)
+                runs({false});
+            restoreSite(backup, m, false);
+            EXPECT_EQ(recorded(m, projectfile::EventKind::Restored), 1);
+            const QList<folderSync::Report> reports = runs({true, false, true});
+            expectEverywhere({{"Bob - Roof", {"[r1]"}}, {kSite, c.rows}});
+            QString told;
+            for (const folderSync::Report& r : reports) {
+                EXPECT_TRUE(r.bothChanged.isEmpty()) << toldText(r);
+                EXPECT_TRUE(r.unmerged.isEmpty()) << toldText(r);
+                told += QString::fromStdString(toldText(r));
+            }
+            EXPECT_EQ(told.contains("[d1]"), c.told) << qPrintable(told);
+        }
+}
+
+// The desk deletes "Acme - Site" by mistake and synchronizes; the laptop,
+// which timed a session in it (or Checked its invoice), synchronizes and
+// keeps it. The desk then restores it from its backup (Restore one or
+// Restore All): the history records its removal and its bring-back, so it
+// is that project coming back, merged with the laptop's work, whichever of
+// the two synchronizes first after the restore; nothing of the laptop's
+// goes to the Trash, nothing is told as two projects.
+TEST_F(ProjectMergeSyncTest, AProjectRestoredAfterItsRemovalWasSynchronizedMergesWithTheOtherFoldersWork)
+{
+    for (const LaptopWork& work : kLaptopWork)
+        for (const bool all : {false, true})
+            for (const bool laptopMetTheRemoval : {true, false}) {
+                SCOPED_TRACE(std::string(work.what) + (all ? ", Restore All" : ", Restore one") +
+                             (laptopMetTheRemoval ? ", the laptop met the removal" : ", the desk restored first"));
+                shareSite(project({session("[s1]", 1), session("[s2]", 2)}), true);
+                const QString backup = backUp(m, root + "/desk disk");
+                edit(l + "/" + kSite, work.change, at(10));
+                {
+                    OnComputer on(m);
+                    ASSERT_EQ(projectStore::trashProjectFile(m + "/" + kSite), projectStore::Transfer::Done);
+                }
+                QList<folderSync::Report> reports = runs({true});
+                if (laptopMetTheRemoval)
+                    reports << runs({false});
+                restoreSite(backup, m, all);
+                QDir(testsupport::trashFolder()).removeRecursively();
+                reports << runs({true, false, true});
+                expectEverywhere({{"Bob - Roof", {"[r1]"}}, {kSite, work.rows}});
+                expectNothingOverruled(reports);
+            }
 }
 
 // A project file written before, holding an expense "Café" in single-byte
@@ -1302,8 +1471,7 @@ TEST_F(UsbStickTest, RandomWorkOnComputersAndAStickKeepsEveryRowAndBilledMarkOnc
             // version kept, a side not whole) may a version go to the Trash;
             // a restore's own is told by restoredFrom.
             for (const folderSync::Unmerged& u : r.unmerged)
-                if (u.why != folderSync::Unmerged::Restored && u.why != folderSync::Unmerged::NewInBoth &&
-                    u.why != folderSync::Unmerged::OtherProject)
+                if (u.why != folderSync::Unmerged::NewInBoth && u.why != folderSync::Unmerged::OtherProject)
                     conflicts.insert(u.path);
             for (const folderSync::Displaced& d : r.differed)
                 conflicts.insert(d.path);

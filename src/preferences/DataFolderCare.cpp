@@ -279,10 +279,9 @@ struct RestoredProject {
 // removed or merged away since is brought back, undoing that removal; where
 // another project took its name since, that one is recorded removed (the
 // restore sends its file to the Trash). One that stood all along is
-// recorded restored where the restore replaced its file: put back on
-// purpose, which the synchronisation tells from a file that only came to
-// hold an earlier version again (an edit taken back). Gives "" or why the
-// record could not be written.
+// recorded restored where the restore replaced its file, and only there:
+// put back on purpose to an earlier version. Gives "" or why the record
+// could not be written.
 QString recordRestored(const QString& backupCopy, const QString& target, const QList<RestoredProject>& restored)
 {
     if (restored.isEmpty())
@@ -488,6 +487,11 @@ QString restoreOne(const QString& file, const QString& backupCopy, const QString
     const platform::ItemKind there = platform::itemInfo(target).kind;
     if (there == platform::ItemKind::Folder)
         return QStringLiteral("A folder named \"%1\" is in the data folder.").arg(name);
+    // A file that already holds the copy's bytes is left as it is, its time
+    // included, and nothing is recorded, as Restore All leaves it: nothing
+    // was put back, and nothing may take it for a version put back.
+    if (fileManagerModule::holdSame(file, target))
+        return QString();
     const QString folder = QFileInfo(target).path();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         return QStringLiteral("The folder \"%1\" could not be made in the data folder.")

@@ -253,7 +253,6 @@ struct Unmerged {
         NewInBoth,         // new in both folders since, and the history does not record both made
         NotWhole,          // one folder's version is not a whole project (folder: which)
         OtherProject,      // the history records it removed, merged or made anew in a folder since (folder: which)
-        Restored,          // a folder's version is the one both held, put back by a restore the history records
     };
     QString path;
     Why why = NoVersion;

@@ -1543,13 +1543,16 @@ QList<qsizetype> splitPieces(const Row& was, const Row& now, const QList<Row>& r
     return pieces;
 }
 
-qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,
-                    const QString& projectRate)
+namespace {
+
+// Which row of `rows` each row of `base` is as a merge would take it, the
+// billed mark aside (one side's, billed or cleared there, is no other row);
+// -1 for none.
+std::vector<qsizetype> sameRowsAside(RowList list, const QList<Row>& base, const QList<Row>& rows,
+                                     const QString& projectRate)
 {
     const ListCells& cells = cellsOfList(list);
     QList<Row> ProjectData::*const ofList = rowsOf(list);
-    // The billed mark aside: one side's, billed or cleared there, is no
-    // other row.
     const auto unmarked = [list](Row r) {
         r.checked = false;
         if (list == RowList::FlatRates && itemCol::Billed < r.cells.size())
@@ -1558,19 +1561,47 @@ qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const 
     };
     ProjectData was, now;
     was.rate = now.rate = projectRate;
-    was.*ofList = {unmarked(row)};
-    for (const qsizetype i : among)
-        if (i >= 0 && i < rows.size())
-            (now.*ofList) << unmarked(rows.at(i));
-    if ((now.*ofList).isEmpty())
-        return -1;
-    const qsizetype count = 1 + (now.*ofList).size();
+    for (const Row& r : base)
+        (was.*ofList) << unmarked(r);
+    for (const Row& r : rows)
+        (now.*ofList) << unmarked(r);
+    if ((was.*ofList).isEmpty() || (now.*ofList).isEmpty())
+        return std::vector<qsizetype>(size_t(base.size()), -1);
+    const qsizetype count = (was.*ofList).size() + (now.*ofList).size();
     Interner lines(count), keys(count);
     const bool sessions = list == RowList::Sessions;
     ListSide b = sideOf(was, ofList, cells, lines, keys, sessions), n = sideOf(now, ofList, cells, lines, keys, sessions);
     const int idCount = numberRows(lines.size(), {&b, &n});
-    const qsizetype at = matchRows(b, n, countsOf(b.ids, idCount)).sideOf.front();
+    return matchRows(b, n, countsOf(b.ids, idCount)).sideOf;
+}
+
+} // namespace
+
+qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const QList<qsizetype>& among,
+                    const QString& projectRate)
+{
+    QList<Row> amongRows;
+    for (const qsizetype i : among)
+        if (i >= 0 && i < rows.size())
+            amongRows << rows.at(i);
+    const qsizetype at = sameRowsAside(list, {row}, amongRows, projectRate).front();
     return at < 0 ? -1 : among.value(at, -1);
+}
+
+ProjectData rowsHeldBy(const ProjectData& a, const ProjectData& b)
+{
+    ProjectData out = a;
+    out.running.clear();
+    for (const RowList list : {RowList::Sessions, RowList::Expenses, RowList::FlatRates, RowList::Payments}) {
+        QList<Row> ProjectData::*const ofList = rowsOf(list);
+        const std::vector<qsizetype> held = sameRowsAside(list, a.*ofList, b.*ofList, a.rate);
+        QList<Row> kept;
+        for (qsizetype i = 0; i < (a.*ofList).size(); ++i)
+            if (held[size_t(i)] >= 0)
+                kept << (a.*ofList).at(i);
+        out.*ofList = kept;
+    }
+    return out;
 }
 
 QStringList rowChanges(RowList list, const Row& was, const Row& now, const QString& projectRate)

@@ -137,6 +137,13 @@ qsizetype sameRowAs(RowList list, const Row& row, const QList<Row>& rows, const 
 // they do not.
 QList<qsizetype> splitPieces(const Row& was, const Row& now, const QList<Row>& rows, const QList<qsizetype>& among);
 
+// The project `a` with only the rows that `b` holds as the same row (each
+// row of b once), changed or not, its billed mark aside, as sameRowAs tells
+// it: what two versions of a project that came apart with nothing kept of
+// what they last shared both hold, to merge them from, so that neither
+// side's rows are taken for the other's removals.
+ProjectData rowsHeldBy(const ProjectData& a, const ProjectData& b);
+
 // What differs between two forms of a row, in the cells its line keeps:
 // 'description "Design v2" (was "Design")', "billed".
 QStringList rowChanges(RowList list, const Row& was, const Row& now, const QString& projectRate);

@@ -66,12 +66,13 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
     const Pair was = old.value(rel);
     std::array<bool, 2> changed = sides.changed(it, was);
     // A project that holds the very version both held at the last run is
-    // unchanged there, whatever its time, unless the project history
-    // records it put back since (a restore): an edit taken back (Undo
-    // Delete, a row typed and deleted again) leaves those bytes with a new
-    // time, and the other side's change goes to it as any change does. It
-    // holds nothing the other side's version lacks, so nothing of it goes
-    // to the Trash.
+    // unchanged there, whatever its time: an edit taken back (Undo Delete,
+    // a row typed and deleted again) leaves those bytes with a new time, and
+    // so does a restore from the backup that put back that version (to undo
+    // a slip that never left the folder), which undoes nothing the pair
+    // knew. The other side's change goes to it as any change does. It holds
+    // nothing the other side's version lacks, so nothing of it goes to the
+    // Trash.
     bool replacesBoth = false;
     if (changed[0] && changed[1]) {
         bool held[2] = {false, false};

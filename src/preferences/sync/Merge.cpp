@@ -155,22 +155,8 @@ std::optional<QByteArray> Run::baseOf(const QString& rel, bool* damaged) const
     return bytes;
 }
 
-bool Run::putBackSince(int side, const QString& rel) const
-{
-    // What cannot be read may record anything.
-    if (history.unreadable[side])
-        return true;
-    for (const projectfile::ProjectEvent& e : history.events[side])
-        if ((e.kind == EventKind::Restored || (e.kind == EventKind::BroughtBack && e.from.isEmpty())) &&
-            !history.known.contains(e.id) && platform::sameName(e.to, rel))
-            return true;
-    return false;
-}
-
 bool Run::asBothHeld(int side, const QString& rel) const
 {
-    if (putBackSince(side, rel))
-        return false;
     const std::optional<QByteArray> base = baseOf(rel);
     const std::optional<QByteArray> bytes = base ? platform::fileBytes(path(side, rel)) : std::nullopt;
     return bytes && (*bytes == *base || linesOf(*bytes) == linesOf(*base));
@@ -198,6 +184,31 @@ bool Run::madeInBoth(const QString& rel) const
             return false;
     }
     return true;
+}
+
+int Run::cameBackIn(const QString& rel) const
+{
+    if (!history.read())
+        return -1;
+    int back = -1;
+    for (int side = 0; side < 2; ++side) {
+        // Nothing recorded there since that takes the name from the project.
+        if (projectfile::fateSince(history.events[side], history.known, rel).kind != Fate::Nothing)
+            return -1;
+        // The last event that put a project under the name there: none, or
+        // the bring-back undoing a removal both folders had met.
+        const projectfile::ProjectEvent* last = nullptr;
+        for (const projectfile::ProjectEvent& e : history.events[side])
+            if ((e.kind == EventKind::Made || e.kind == EventKind::Renamed || e.kind == EventKind::BroughtBack) &&
+                !history.known.contains(e.id) && platform::sameName(e.to, rel))
+                last = &e;
+        if (!last)
+            continue;
+        if (last->kind != EventKind::BroughtBack || !history.known.contains(last->undoes))
+            return -1;
+        back = side;
+    }
+    return back;
 }
 
 void Run::keepBase(const QString& rel, const Pair& noted)
@@ -237,13 +248,13 @@ bool Run::onlyPlaced(int side, const QString& rel) const
     const std::optional<QByteArray> bytes = base ? platform::fileBytes(path(side, rel)) : std::nullopt;
     if (!bytes)
         return false;
+    // The very version, whatever its time (put back by a restore too), is
+    // no change.
+    if (*bytes == *base)
+        return true;
     const QStringList was = linesOf(*base);
-    const QStringList now = *bytes == *base ? was : linesOf(*bytes);
-    // The very version, whatever its time, is no change, unless a restore
-    // recorded since put it back on purpose.
-    if (now == was)
-        return !putBackSince(side, rel);
-    return projectfile::differOnlyInPlacement(was, now);
+    const QStringList now = linesOf(*bytes);
+    return now == was || projectfile::differOnlyInPlacement(was, now);
 }
 
 bool Run::mergeProject(const Item& it)
@@ -262,8 +273,16 @@ bool Run::mergeProject(const Item& it)
     // Made in both folders while they were apart: the changes of both to an
     // empty project, every row of both once.
     const bool madeBoth = !renamedFrom.contains(it.rel) && madeInBoth(it.rel);
+    // New in both, one of them the project brought back after a removal the
+    // pair had met (a deletion by mistake, which the other folder's change
+    // kept there): the project coming back. What the pair held of it went
+    // with the removal: it merges from what the copy brought back and the
+    // other folder's version both hold, so every row of either stays once,
+    // and where both hold one differently (billed there since) the other
+    // folder's work is kept over the copy.
+    const int cameBack = !madeBoth && !old.contains(it.rel) ? cameBackIn(it.rel) : -1;
     std::optional<QByteArray> base;
-    if (!madeBoth) {
+    if (!madeBoth && cameBack < 0) {
         // New in both, with nothing recorded that tells them one project:
         // they may be two.
         if (!old.contains(it.rel))
@@ -273,41 +292,26 @@ bool Run::mergeProject(const Item& it)
         // is merged into the earlier one. A recorded rename this run
         // followed is the project's own.
         const QString recorded = renamedFrom.value(it.rel, it.rel);
-        Fate fates[2];
         for (int side = 0; side < 2; ++side) {
-            fates[side] = projectfile::fateSince(history.events[side], history.known, recorded);
-            if (fates[side].kind != Fate::Nothing &&
-                !(fates[side].kind == Fate::Renamed && platform::sameName(fates[side].name, it.rel)))
+            const Fate fate = projectfile::fateSince(history.events[side], history.known, recorded);
+            if (fate.kind != Fate::Nothing && !(fate.kind == Fate::Renamed && platform::sameName(fate.name, it.rel)))
                 return notMerged(Unmerged::OtherProject, side);
         }
         bool damaged = false;
         base = baseOf(it.rel, &damaged);
         if (!base)
             return notMerged(damaged ? Unmerged::VersionDamaged : Unmerged::NoVersion);
-        // A side holding the very version both held, put back by a restore
-        // recorded since (to undo a later change), stands against the older
-        // change: the newer is kept, as of any item. Where the restore
-        // brought back the project that a removal recorded since took away
-        // (a deletion by mistake), it is that project coming back: merged
-        // with the other side's change.
-        for (int side = 0; side < 2; ++side) {
-            if (fates[side].broughtBack || !putBackSince(side, it.rel))
-                continue;
-            const std::optional<QByteArray> bytes = platform::fileBytes(path(side, it.rel));
-            if (bytes && (*bytes == *base || linesOf(*bytes) == linesOf(*base)))
-                return notMerged(Unmerged::Restored, side);
-        }
     }
     // The version both held is read first: the two sides share most of its
     // rows, which they then take as read (projectfile::RowMemo). Each side
     // whole, as the rules for a project cut short judge it (an older
     // layout's file beside one of the present layout is not).
     projectfile::RowMemo memo;
-    const ProjectData was = base ? readVersionData(*base, &memo) : ProjectData();
+    ProjectData was = base ? readVersionData(*base, &memo) : ProjectData();
     // Where both changed one thing differently, the version changed last
-    // is the one kept, as the newer one is of any item; it is written over
-    // only as read.
-    const int mine = changedLast(it);
+    // is the one kept, as the newer one is of any item (the other folder's
+    // over a copy brought back); it is written over only as read.
+    const int mine = cameBack >= 0 ? 1 - cameBack : changedLast(it);
     const int theirs = 1 - mine;
     std::optional<ReadProject> read[2];
     for (int side = 0; side < 2; ++side)
@@ -316,6 +320,8 @@ bool Run::mergeProject(const Item& it)
     for (int side = 0; side < 2; ++side)
         if (!projectfile::takenWhole(read[side]->wholeness, presentLayout(), read[1 - side]->wholeness))
             return notMerged(Unmerged::NotWhole, side);
+    if (cameBack >= 0)
+        was = projectfile::rowsHeldBy(read[theirs]->data, read[mine]->data);
     const projectfile::MergeResult merge = projectfile::mergeProjects(was, read[theirs]->data, read[mine]->data);
     // The rows both held as they were keep their lines.
     const QStringList lines = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions(), &memo);

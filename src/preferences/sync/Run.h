@@ -200,17 +200,11 @@ struct Run {
     // kept.
     std::optional<QByteArray> baseOf(const QString& rel, bool* damaged = nullptr) const;
 
-    // Whether a folder's project history records the project under this
-    // name put back since the pair's last run: restored from the backup
-    // over it, or brought back (a stored project, a restore after a
-    // removal). A version kept apart under a name of its own is no such.
-    bool putBackSince(int side, const QString& rel) const;
-
     // Whether a project file on one side holds the very version both held
-    // at the pair's last run (those bytes, or bytes that read the same),
-    // with nothing recorded since that put it back: no change of that
-    // side's, whatever its time (an edit taken back: Undo Delete, a row
-    // typed and deleted again).
+    // at the pair's last run (those bytes, or bytes that read the same): no
+    // change of that side's, whatever its time (an edit taken back: Undo
+    // Delete, a row typed and deleted again; or that version put back by a
+    // restore from the backup, which undoes nothing the pair knew).
     bool asBothHeld(int side, const QString& rel) const;
 
     // Whether both folders' histories record a project made under this
@@ -218,6 +212,13 @@ struct Run {
     // known to the other), that stands under it still: two computers made
     // it while apart.
     bool madeInBoth(const QString& rel) const;
+
+    // For a project new in both folders since the pair's last run: the side
+    // whose history records it brought back (restored) after a removal the
+    // pair had met, with nothing recorded in either since that makes
+    // another project of the name (where both brought it back, Folder 2);
+    // -1 for none.
+    int cameBackIn(const QString& rel) const;
 
     // A project file both folders now hold alike, as noted (the record's
     // states of it), is kept as the version both hold; anything else
@@ -231,8 +232,7 @@ struct Run {
     // Whether a project file on one side holds no change of the user's
     // since the pair's last run: the version both held then, but for where
     // its window stood (a project only opened and its window moved or
-    // resized), or that very version (asBothHeld). One a restore recorded
-    // put back is a change.
+    // resized), or that very version (asBothHeld).
     bool onlyPlaced(int side, const QString& rel) const;
 
     // A project changed in both folders since the pair's last run, the same
@@ -244,12 +244,10 @@ struct Run {
     // changed last holds it, told, and the other folder's version goes to
     // the Trash; a row billed in one folder whose charge the other changed
     // stays billed, told. A project both folders' histories record made
-    // since (madeInBoth) is merged as the changes of both to an empty
-    // project. A side holding the version both held, put back by a restore
-    // recorded since, is merged only where that restore brought back the
-    // project a removal recorded since took away; else the restore stands
-    // against the older change. False, with nothing done, where it is not
-    // merged (no such version, a side not whole, a restore), told why
+    // since (madeInBoth), or one a folder brought back after a removal the
+    // pair had met (cameBackIn), is merged as the changes of both to an
+    // empty project. False, with nothing done, where it is not merged (no
+    // such version, a side not whole, another project), told why
     // (Report::unmerged): the rule for any item changed on both sides then
     // stands.
     bool mergeProject(const Item& it);

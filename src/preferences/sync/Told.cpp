@@ -74,10 +74,6 @@ QString whyNotMerged(const Report& report, const QString& path)
             return QStringLiteral("the project history of Folder %1 records it removed, merged away or made anew "
                                   "since, so the two are not one project")
                 .arg(n.folder);
-        case Unmerged::Restored:
-            return QStringLiteral("a restore from the backup in Folder %1, which the project history records, put "
-                                  "back the version both folders held then")
-                .arg(n.folder);
         }
     }
     return QString();
