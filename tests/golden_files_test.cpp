@@ -175,6 +175,35 @@ TEST(GoldenFiles, InvoiceCopiesWriteBackAsTheyWere)
     EXPECT_EQ(written, goldenBytes("invoicecopies/invoice_copies"));
 }
 
+// A printed copy and the Check with nothing new sent that confirmed it,
+// and a Check where the record held no copy: read and written back as they
+// were; the copy stands checked, as it charged the ticket.
+TEST(GoldenFiles, InvoiceCopiesConfirmedWriteBackAsTheyWere)
+{
+    const QString data = testsupport::makeTempFolder("data");
+    copyGolden("invoicecopies/invoice_copies_confirmed", projectfile::invoiceCopiesPath(data));
+    QByteArray written;
+    QList<projectfile::CopyConfirmation> confirmations;
+    for (const QString& line : platform::readLines(projectfile::invoiceCopiesPath(data)))
+        if (const std::optional<projectfile::InvoiceCopy> c = projectfile::parseInvoiceCopy(line)) {
+            written += projectfile::invoiceCopyLine(*c).toUtf8() + '\n';
+        } else if (const std::optional<projectfile::CopyConfirmation> k = projectfile::parseCopyConfirmation(line)) {
+            confirmations << *k;
+            written += projectfile::copyConfirmationLine(*k).toUtf8() + '\n';
+        }
+    EXPECT_EQ(written, goldenBytes("invoicecopies/invoice_copies_confirmed"));
+    ASSERT_EQ(confirmations.size(), 2);
+    EXPECT_EQ(confirmations.at(0).host, "lap\ttop");
+    EXPECT_EQ(confirmations.at(0).copy, "desk-20261207T100000000-00000000000000c1");
+    EXPECT_EQ(confirmations.at(1).copy, "");
+    const std::optional<projectfile::InvoiceCopy> site = projectfile::lastInvoiceCopy(data, "Acme - Site");
+    ASSERT_TRUE(site);
+    EXPECT_TRUE(site->checked());
+    ASSERT_TRUE(site->rowOf(projectfile::RowList::Expenses, 0x1f) && site->rowOf(projectfile::RowList::Expenses, 0x1f)->row);
+    EXPECT_EQ(site->rowOf(projectfile::RowList::Expenses, 0x1f)->row->cells[sessionMath::itemCol::Amount], "30.00");
+    EXPECT_FALSE(projectfile::lastInvoiceCopy(data, "Bob - Roof"));
+}
+
 // A rename recording the versions its file was made from: read and written
 // back as it was, the versions reaching what became of the project.
 TEST(GoldenFiles, ProjectHistoryNamingWhatAFileWasMadeFromWritesBackAsItWas)

@@ -575,6 +575,55 @@ TEST_F(TwoComputersTest, TheRecordOfInvoiceCopiesKeepsEachProjectsLastCopyInEver
     EXPECT_EQ(copiesIn(shared), QStringList{"l-1"});
 }
 
+// The desk printed Site's invoice; the laptop, with the folder as the stick
+// brought it, checked it as billed with nothing new sent, confirming that
+// copy. Whichever synchronises first, every folder holds the printed copy
+// with its confirmation (checked), and the desk's copy of Roof. Where the
+// desk printed Site's invoice again meanwhile, that copy takes the place of
+// both in every folder, unchecked.
+TEST_F(TwoComputersTest, TheRecordOfInvoiceCopiesKeepsAConfirmationWithItsCopyInEveryFolder)
+{
+    const QString record = "/" + projectfile::kInvoiceCopiesFileName;
+    const QString site1 = "m-1\tcopy\tAcme - Site\t2026-01-05T09:00:00.000Z\tdesk\tprinted\t\tE000000000000001f";
+    const QString confirmed = "l-c\tconfirm\tAcme - Site\t2026-01-05T09:20:00.000Z\tlaptop\t\tm-1\t"
+                              "2026-01-05T09:00:00.000Z";
+    const QString roof = "m-2\tcopy\tBob - Roof\t2026-01-05T09:01:00.000Z\tdesk\tcopied\t";
+    const QString site3 = "m-3\tcopy\tAcme - Site\t2026-01-05T09:30:00.000Z\tdesk\tprinted\t";
+    const auto idsIn = [](const QString& folder) {
+        QStringList ids;
+        for (const QString& line : platform::readLines(folder + "/" + projectfile::kInvoiceCopiesFileName))
+            ids << line.section(u'\t', 0, 0);
+        ids.sort();
+        return ids;
+    };
+    for (const bool printedAgain : {false, true})
+        for (const bool laptopFirst : {false, true}) {
+            SCOPED_TRACE(std::string(laptopFirst ? "the laptop first" : "the desk first")
+                         + (printedAgain ? ", printed again on the desk" : ""));
+            fresh();
+            put(m + record, (site1 + "\n").toUtf8(), at(0));
+            shareWhatMHolds();
+            syncL();
+            put(l + record, (site1 + "\n" + confirmed + "\n").toUtf8(), at(40));
+            put(m + record, (site1 + "\n" + (printedAgain ? site3 : roof) + "\n").toUtf8(), at(50));
+            const folderSync::Report first = laptopFirst ? syncL() : syncM();
+            const folderSync::Report second = laptopFirst ? syncM() : syncL();
+            const folderSync::Report third = laptopFirst ? syncL() : syncM();
+            for (const QString& f : {m, l, shared})
+                EXPECT_EQ(idsIn(f), printedAgain ? QStringList{"m-3"} : (QStringList{"l-c", "m-1", "m-2"}))
+                    << qPrintable(f);
+            const std::optional<projectfile::InvoiceCopy> last =
+                projectfile::lastInvoiceCopy(l, QStringLiteral("Acme - Site"));
+            ASSERT_TRUE(last);
+            EXPECT_EQ(last->id, printedAgain ? QStringLiteral("m-3") : QStringLiteral("m-1"));
+            EXPECT_EQ(last->checked(), !printedAgain);
+            for (const folderSync::Report& r : {first, second, third}) {
+                EXPECT_TRUE(r.failed.isEmpty()) << toldText(r);
+                EXPECT_TRUE(r.wentBack.isEmpty() && r.bothChanged.isEmpty()) << toldText(r);
+            }
+        }
+}
+
 // ---- random work on a desk and a laptop through a stick ----------------------------------
 
 // A desk and a laptop, each with its data folder, and a stick: between

@@ -4100,6 +4100,149 @@ TEST_F(TwoComputersOneProject, UndoDeleteOnOneComputerGoesByTheCopyOfTheInvoiceT
     }
 }
 
+// Monday the laptop prints the invoice (the expense "Fonts", 20.00, on it)
+// and closes it with Don't Check. Wednesday the expense is deleted by
+// mistake; the payment comes, and the invoice is opened and checked as
+// billed without printing again: the Check confirms the printed copy,
+// which the client holds, on the computer that printed it or on the other,
+// and whichever of the record's line and the project file reaches the
+// desk first. Undo Delete then brings the expense back billed, told, and
+// the next invoice does not charge it again. Corrected before it was
+// deleted, it comes back unbilled, told what the copy charged; with a copy
+// printed after the Check, that copy rules (it did not list the expense,
+// which comes back as it was).
+TEST_F(TwoComputersOneProject, UndoDeleteAfterACheckWithNothingNewSentGoesByTheCopyThatWentOut)
+{
+    enum Arrival { Shared, RecordFirst, ProjectFirst };
+    const struct {
+        const char* name;
+        Computer deletes; // and undoes
+        Computer checks;
+        Arrival arrival;
+        bool corrected;
+        bool printedAgain;
+    } cases[] = {
+        {"all on the laptop", kLaptop, kLaptop, Shared, false, false},
+        {"deleted on the desk, checked on the laptop that printed", kDesk, kLaptop, Shared, false, false},
+        {"deleted and checked on the desk", kDesk, kDesk, Shared, false, false},
+        {"the record's line reaching the desk before the project file", kDesk, kLaptop, RecordFirst, false, false},
+        {"the record's line reaching the desk after the project file", kDesk, kLaptop, ProjectFirst, false, false},
+        {"corrected before it was deleted", kDesk, kLaptop, Shared, true, false},
+        {"printed again after the Check", kDesk, kDesk, Shared, false, true},
+    };
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
+        const auto windowOn = [&, desk = desk, laptop = laptop](const Computer& k) {
+            return k.host == kDesk.host ? desk : laptop;
+        };
+        const auto closeInvoice = [&](int answer) {
+            services().answers.clear();
+            services().answers.enqueue(answer);
+            ASSERT_TRUE(InvoiceWindow2::instance()->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        const auto printed = [&](logWindow* w) {
+            InvoiceWindow2* invoice = InvoiceWindow2::openFor(w);
+            ASSERT_NE(invoice, nullptr);
+            testsupport::printedPdf([&] { invoice->printInvoice2(); });
+            closeInvoice(0); // Don't Check
+        };
+        on(kLaptop);
+        printed(laptop);
+
+        fakeServices().clock = fakeServices().clock.addDays(2);
+        logWindow* deleter = windowOn(c.deletes);
+        on(c.deletes);
+        deleter->AutoSaveTimer_Action();
+        if (c.corrected) {
+            deleter->exBox->Cell(0, sessionMath::itemCol::Amount, QStringLiteral("25.00"));
+            deleter->exBox_CellLostFocus(0, sessionMath::itemCol::Amount);
+        }
+        deleter->PagePanel1->setValue(projectform::ExpensesPage);
+        deleter->exBox->ListIndex(0);
+        deleter->deleteSelectedRows();
+        ASSERT_EQ(deleter->exBox->ListCount(), 0);
+        ASSERT_TRUE(deleter->saveTheData());
+        minutesPass(30);
+
+        // What reached the folder before the Check, for the arrivals held back.
+        const QByteArray projectBefore = testsupport::readFile(pathOf(kSite));
+        const QString record = projectfile::invoiceCopiesPath(PrefsModule::gDataFolder);
+        const QByteArray recordBefore = testsupport::readFile(record);
+        on(c.checks);
+        logWindow* checker = windowOn(c.checks);
+        checker->AutoSaveTimer_Action();
+        ASSERT_NE(InvoiceWindow2::openFor(checker), nullptr);
+        services().messages.clear();
+        closeInvoice(2); // Check
+        EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        ASSERT_TRUE(checker->listbox1->CellCheck(0, 0));
+        if (c.printedAgain) {
+            minutesPass(10);
+            printed(checker);
+        }
+
+        on(c.deletes);
+        if (c.arrival != Shared) {
+            const QByteArray projectAfter = testsupport::readFile(pathOf(kSite));
+            const QByteArray recordAfter = testsupport::readFile(record);
+            testsupport::writeFile(pathOf(kSite), projectBefore);
+            testsupport::writeFile(record, recordBefore);
+            deleter->AutoSaveTimer_Action();
+            testsupport::writeFile(c.arrival == RecordFirst ? record : pathOf(kSite),
+                                   c.arrival == RecordFirst ? recordAfter : projectAfter);
+            deleter->AutoSaveTimer_Action();
+            testsupport::writeFile(c.arrival == RecordFirst ? pathOf(kSite) : record,
+                                   c.arrival == RecordFirst ? projectAfter : recordAfter);
+        }
+        deleter->AutoSaveTimer_Action();
+        services().messages.clear();
+        services().messageDetails.clear();
+        deleter->EditUndo_Action();
+        ASSERT_EQ(deleter->exBox->ListCount(), 1);
+        const bool billed = !c.corrected && !c.printedAgain;
+        EXPECT_EQ(deleter->exBox->CellCheck(0, 0), billed);
+        if (c.printedAgain) {
+            EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(services().messages.size(), 1) << services().messages.join(u'\n').toStdString();
+            EXPECT_EQ(services().messages.first(),
+                      QStringLiteral("The expense \"Fonts\" of 2026-12-12 ")
+                          + (billed ? QStringLiteral("is back, billed: the invoice that went out last charged it.")
+                                    : QStringLiteral("is back, not billed: the invoice charged it otherwise.")));
+            const QString detail = services().messageDetails.value(0);
+            EXPECT_TRUE(detail.contains(QStringLiteral("(printed on the computer \"laptop\" on 2026-12-13 at 10:00 AM, "
+                                                       "checked as billed on the computer \"%1\" on 2026-12-15 at ")
+                                            .arg(c.checks.host)))
+                << detail.toStdString();
+            if (c.corrected)
+                EXPECT_TRUE(detail.contains(QStringLiteral("charged 20.00, now 25.00"))) << detail.toStdString();
+        }
+
+        bothSaveAndLookTwice(desk, laptop);
+        const projectfile::ProjectData d = read();
+        EXPECT_EQ(listed(), QStringList{kSite});
+        ASSERT_EQ(d.expenses.size(), 1);
+        EXPECT_EQ(d.expenses.first().checked, billed);
+        ASSERT_EQ(d.sessions.size(), 1);
+        EXPECT_TRUE(d.sessions.first().checked);
+        // The next invoice charges the expense only where it came back
+        // unbilled.
+        on(kLaptop);
+        ASSERT_NE(InvoiceWindow2::openFor(laptop), nullptr);
+        platform::RecordingGraphics g;
+        invoiceModule::makeInvoice3(g, laptop);
+        const QString due = billed ? QStringLiteral("Amount Due = $0.00")
+                            : c.corrected ? QStringLiteral("Amount Due = $25.00")
+                                          : QStringLiteral("Amount Due = $20.00");
+        EXPECT_TRUE(g.texts().contains(due)) << g.texts().join(u'|').toStdString();
+        closeInvoice(0); // Don't Check
+    }
+}
+
 // The desk deletes the session "Design"; the laptop describes it anew, so
 // the desk's next tick keeps it. The desk's invoice lists it, goes out and
 // is checked as billed, and the user clears its billed box by hand. Undo

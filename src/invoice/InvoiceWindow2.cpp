@@ -457,8 +457,11 @@ void InvoiceWindow2::markBilledSessions()
     // since the invoice went out is never billed in its new form.
     p->catchUpWithFile();
     // Checked as billed before any copy went out, the invoice goes out so:
-    // it charges its rows as they stand.
-    if (!listed_.hasGoneOut())
+    // it charges its rows as they stand. Nothing new went out, though: the
+    // client holds the copy that went out last, wherever it went out, which
+    // the Check confirms in the record rather than replace.
+    const bool sentHere = listed_.hasGoneOut();
+    if (!sentHere)
         listed_.wentOut(listed_.formsNow(*p));
     // The rows this invoice lists, wherever they stand now, as it charged
     // them; nothing it does not list (a session timed then, a row merged in
@@ -476,7 +479,7 @@ void InvoiceWindow2::markBilledSessions()
     QSet<quint64> removedMarks;
     for (const auto& removed : marked.removedRows)
         removedMarks.insert(removed.mark);
-    const bool recorded = recordWentOut(projectfile::kCheckedCopy, &removedMarks);
+    const bool recorded = recordWentOut(projectfile::kCheckedCopy, &removedMarks, !sentHere);
     // A row deleted since a copy of the invoice went out with it that Undo
     // Delete brings back is the row that copy charged, or did not.
     for (const auto& removed : marked.removedRows) {
@@ -513,7 +516,7 @@ void InvoiceWindow2::wentOut(const invoiceModule::InvoiceRows::Forms& forms, con
     recordWentOut(how);
 }
 
-bool InvoiceWindow2::recordWentOut(const QString& how, const QSet<quint64>* chargedOnly)
+bool InvoiceWindow2::recordWentOut(const QString& how, const QSet<quint64>* chargedOnly, bool confirmsLast)
 {
     logWindow* p = myParent_.data();
     // A read-only view of a stored project is no project of the data folder.
@@ -528,12 +531,17 @@ bool InvoiceWindow2::recordWentOut(const QString& how, const QSet<quint64>* char
             unrecorded << QStringLiteral("Another computer sharing the data folder may give its number %1 to another "
                                          "invoice: %2")
                               .arg(p->invNumFld->text().trimmed(), why);
-    const QString notKept = projectfile::recordInvoiceCopy(
-        folder, projectfile::newInvoiceCopy(p->windowTitle(), how, listed_.lastCopy(chargedOnly)));
+    const QString notKept =
+        confirmsLast ? projectfile::confirmInvoiceCopy(folder, p->windowTitle())
+                     : projectfile::recordInvoiceCopy(
+                           folder, projectfile::newInvoiceCopy(p->windowTitle(), how, listed_.lastCopy(chargedOnly)));
     if (!notKept.isEmpty())
-        unrecorded << QStringLiteral("Undo Delete on another computer sharing the data folder may not know what this "
-                                     "copy of the invoice charged: %1")
-                          .arg(notKept);
+        unrecorded << (confirmsLast ? QStringLiteral("Undo Delete on another computer sharing the data folder may not "
+                                                     "know that the copy of the invoice that went out was checked as "
+                                                     "billed: %1")
+                                    : QStringLiteral("Undo Delete on another computer sharing the data folder may not "
+                                                     "know what this copy of the invoice charged: %1"))
+                              .arg(notKept);
     if (!unrecorded.isEmpty())
         platform::services().message(
             this, QStringLiteral("That this invoice went out could not be recorded in the data folder."),

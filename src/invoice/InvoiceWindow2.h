@@ -219,9 +219,10 @@ private:
     // its number (how: "printed", "checked" ...), so that every computer
     // sharing the folder keeps that number for it, and what the copy that
     // went out charged (InvoiceRows::lastCopy; chargedOnly as there), which
-    // Undo Delete goes by on every computer; a record that cannot be written
-    // is told. True when the copy was recorded.
-    bool recordWentOut(const QString& how, const QSet<quint64>* chargedOnly = nullptr);
+    // Undo Delete goes by on every computer; confirmsLast: a Check with
+    // nothing new sent, which confirms the copy that went out last instead.
+    // A record that cannot be written is told. True when it was recorded.
+    bool recordWentOut(const QString& how, const QSet<quint64>* chargedOnly = nullptr, bool confirmsLast = false);
     void showNotListed();
 
     QWidget* form_ = nullptr;

@@ -1029,9 +1029,10 @@ private:
     quint64 undoMark_ = 0; // the mark an invoice put on it, 0 for none
     QPersistentModelIndex undoStandsAs_;
     std::optional<projectfile::ChargedAs> undoCharged_;
-    // The id of the project's last copy of its invoice that went out, as
-    // the row was deleted: only a copy that went out since decides how it
-    // comes back.
+    // The id of the record's last word on the project's invoice as the row
+    // was deleted (the copy that went out last, or its confirmation): only
+    // a copy that went out, or was confirmed, since decides how it comes
+    // back.
     QString undoLastCopy_;
     // After a merge refilled the lists: the undo record's row, where the
     // merge brought it in from the file, is marked as standing there.

@@ -1271,10 +1271,12 @@ bool logWindow::undoDelete()
     const std::optional<projectfile::ChargedAs> found = undoCharged_;
     QString toldText, toldDetail;
     const QString rate = Editfield1->text();
-    // A row a copy of the invoice that went out since the Delete charged
-    // comes back billed only where the copy that went out last charged it
-    // as it stands, whichever computer it went out on; told either way.
-    // With no copy since, it comes back as it was.
+    // A row a copy of the invoice that went out (or was confirmed by a
+    // Check with nothing new sent) since the Delete charged comes back
+    // billed only where the copy that went out last charged it as it
+    // stands and was checked, whichever computer it went out on; told
+    // either way, and where the record cannot tell. With nothing since, it
+    // comes back as it was.
     const auto asInvoiced = [&](int row) {
         if (list->CellCheck(row, 0))
             return;
