@@ -1,5 +1,6 @@
 // Start-up, shut-down and the application's events.
 
+#include "AppStartTest.h"
 #include "FakeServices.h"
 #include "TestSupport.h"
 
@@ -12,6 +13,8 @@
 #include "manager/projclientmanager.h"
 #include "projectwindow/logWindow.h"
 #include "projectfile/ProjectFileFormat.h"
+#include "projectfile/ProjectHistory.h"
+#include "projectfile/ProjectPromises.h"
 #include "projectfile/ProjectValues.h"
 #include "platform/Application.h"
 #include "platform/Exceptions.h"
@@ -923,3 +926,120 @@ TEST_F(AppStartup, KeptNoticesSayTrulyWhetherTheyShowAgain)
 }
 
 } // namespace
+
+// ---- a crash on one computer, what windows promised beside it ----------------------------
+
+namespace {
+
+class CrashAtStart : public AppStartTest {
+protected:
+    void TearDown() override
+    {
+        testsupport::deleteProjectWindows();
+        app.reset();
+    }
+    static QString pathOf(const QString& name) { return platform::child(PrefsModule::gDataFolder, name); }
+    static void write(const QString& name, const QStringList& expenses)
+    {
+        projectfile::ProjectData d;
+        d.rate = QStringLiteral("60.00");
+        d.status = QStringLiteral("Begun");
+        for (const QString& e : expenses) {
+            projectfile::Row r = projectfile::emptyRow(projectfile::kExpenseColumns);
+            r.cells[projectfile::itemCol::Date] = QStringLiteral("2026-12-12");
+            r.cells[projectfile::itemCol::Description] = e;
+            r.cells[projectfile::itemCol::Amount] = QStringLiteral("5.00");
+            d.expenses << r;
+        }
+        ASSERT_TRUE(platform::writeLines(pathOf(name), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+    }
+    static QStringList expensesOf(const QString& name)
+    {
+        QStringList out;
+        for (const projectfile::Row& r : projectfile::readProjectFile(pathOf(name), App::projectReadOptions()).expenses)
+            out << r.cells[projectfile::itemCol::Description];
+        out.sort();
+        return out;
+    }
+};
+
+} // namespace
+
+// One computer: "Acme - Night" is timed when the application crashes. Beside
+// it, another project's window had closed waiting for the file of a rename
+// ("Acme - Old" renamed "Acme - New" by another copy): nothing promised at
+// all, the file not come yet, or the file come, the promise done at this
+// start first. The session is told once at the next start, naming its own
+// project, and booked there; nothing says a project could not be opened;
+// what was promised is done where its file has come, and waits otherwise.
+TEST_F(CrashAtStart, ASessionLeftRunningIsToldInItsProjectWhateverWasPromisedBesideIt)
+{
+    enum class Beside { Nothing, FileNotCome, FileCome };
+    const std::pair<Beside, const char*> cases[] = {{Beside::Nothing, "nothing promised"},
+                                                    {Beside::FileNotCome, "a promise whose file has not come"},
+                                                    {Beside::FileCome, "a promise whose file has come"}};
+    const QString night = QStringLiteral("Acme - Night");
+    const QString old = QStringLiteral("Acme - Old");
+    const QString renamed = QStringLiteral("Acme - New");
+    for (const auto& [beside, what] : cases) {
+        SCOPED_TRACE(what);
+        testsupport::deleteProjectWindows();
+        for (const QString& name : {night, old, renamed})
+            QFile::remove(pathOf(name));
+        QFile::remove(projectfile::promisesFilePath(PrefsModule::gDataFolder));
+        QFile::remove(projectfile::historyFilePath(PrefsModule::gDataFolder));
+        if (beside != Beside::Nothing) {
+            // The version the rename moved, and what the window kept since.
+            write(renamed, {QStringLiteral("Fonts")});
+            const QStringList moved = platform::readLines(pathOf(renamed));
+            if (beside == Beside::FileNotCome)
+                QFile::remove(pathOf(renamed));
+            write(old, {QStringLiteral("Fonts"), QStringLiteral("Parking")});
+            projectfile::ProjectEvent event = projectfile::newEvent(projectfile::EventKind::Renamed, old, renamed);
+            event.sum = platform::bytesSum(platform::linesBytes(moved));
+            ASSERT_EQ(projectfile::recordProjectEvents(PrefsModule::gDataFolder, {event}), QString());
+            projectfile::Promise p = projectfile::newPromise();
+            p.project = old;
+            p.file = old;
+            p.fileSum = platform::fileSum(pathOf(old));
+            p.base = moved;
+            p.baseSum = event.sum;
+            p.baseCheck = event.sum;
+            ASSERT_EQ(projectfile::keepPromise(PrefsModule::gDataFolder, p), QString());
+        }
+        write(night, {});
+        logWindow* w = app->displayProject(pathOf(night));
+        ASSERT_NE(w, nullptr);
+        fakeServices().clock = QDateTime(QDate(2026, 12, 13), QTime(9, 0));
+        w->startSession();
+        fakeServices().clock = fakeServices().clock.addSecs(30 * 60);
+        w->AutoSaveTimer_Action();
+        fakeServices().clock = fakeServices().clock.addSecs(4 * 60);
+        delete w; // the process ends: no stop, no close, no save
+
+        fakeServices().messages.clear();
+        start();
+        const QStringList told = fakeServices().messages;
+        EXPECT_EQ(told.filter(QStringLiteral("was still running when Hourvane ended")),
+                  testsupport::leftRunningNotices({night}))
+            << told.join(u'\n').toStdString();
+        EXPECT_FALSE(told.join(u'\n').contains(QStringLiteral("could not be opened"))) << told.join(u'\n').toStdString();
+        const projectfile::ProjectData d = projectfile::readProjectFile(pathOf(night), App::projectReadOptions());
+        EXPECT_TRUE(d.running.isEmpty());
+        ASSERT_EQ(d.sessions.size(), 1);
+        EXPECT_EQ(d.sessions[0].cells[projectfile::sessionCol::Minutes], QStringLiteral("30"));
+        switch (beside) {
+        case Beside::Nothing:
+            break;
+        case Beside::FileNotCome:
+            EXPECT_EQ(projectfile::readPromises(PrefsModule::gDataFolder).size(), 1);
+            EXPECT_EQ(expensesOf(old), (QStringList{QStringLiteral("Fonts"), QStringLiteral("Parking")}));
+            break;
+        case Beside::FileCome:
+            EXPECT_TRUE(projectfile::readPromises(PrefsModule::gDataFolder).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(pathOf(old)));
+            EXPECT_EQ(expensesOf(renamed), (QStringList{QStringLiteral("Fonts"), QStringLiteral("Parking")}));
+            break;
+        }
+    }
+}

@@ -6788,6 +6788,219 @@ TEST_F(FollowedFromAway, APromiseWhoseVersionWasCutShortIsNotMergedFrom)
     }
 }
 
+// The desk's window times a session while the laptop renames the project
+// (in some cases making a new one under the old name). Two of the laptop's
+// pieces have come and the desk's window waits for the third (the renamed
+// file, or the record of the rename), having told the user so, when the
+// desk crashes: its session running, paused, or running and saved just
+// before. The third piece comes before the desk starts again, or after.
+// The start tells the session left running once, naming the project that
+// holds it then, never says that a project it just moved could not be
+// opened, and books it there: once everything has come, the renamed
+// project holds every row once, the session booked up to its last save,
+// nothing marked as running, and no promise is left.
+TEST_F(FollowedFromAway, ASessionLeftRunningByACrashWhileAwaitingARenameIsToldWhereItLivesAtTheNextStart)
+{
+    enum class AtCrash { Timing, Paused, JustSaved };
+    const std::pair<AtCrash, const char*> states[] = {{AtCrash::Timing, "timing"},
+                                                      {AtCrash::Paused, "paused"},
+                                                      {AtCrash::JustSaved, "timing, just saved"}};
+    const QString stillRunning = QStringLiteral("was still running when Hourvane ended.");
+    // The desk once it started again: another run of it.
+    const auto deskAgain = [] {
+        fakeServices().host = kDesk.host;
+        fakeServices().run = QStringLiteral("100-2");
+        fakeServices().runsGoingOn = {kLaptop.run};
+    };
+    for (const bool madeAnew : {false, true})
+        for (const std::array<int, 3>& order : everyOrder())
+            for (const auto& [state, stateName] : states)
+                for (const bool lastBeforeStart : {true, false}) {
+                    // A window that learned nothing of the rename before the
+                    // crash (the history came last) has no project to await.
+                    if (!madeAnew && order[2] == 0)
+                        continue;
+                    SCOPED_TRACE(std::string(madeAnew ? "renamed, a new project under the old name" : "renamed") +
+                                 ", pieces in the order " + orderText(order) + ", " + stateName + " at the crash, " +
+                                 (lastBeforeStart ? "the last piece come before the start"
+                                                  : "the last piece come after the start"));
+                    QPointer<logWindow> desk = madeAndOpenOnDesk();
+                    onConflict = OnConflict::SetAside;
+                    laptopTakes();
+                    renamedOnLaptop();
+                    if (madeAnew)
+                        onLaptop([&] { newProjectIn(away, kSite); });
+                    on(kDesk);
+                    startDescribed(desk, QStringLiteral("Timed"));
+                    autosaves(desk, 2);
+                    const QList<Piece> pieces = piecesInOrder(web, order);
+                    for (int i = 0; i < 2; ++i) {
+                        deliver(pieces[i]);
+                        deskTicks(desk);
+                        ASSERT_TRUE(desk && !desk->isClosed());
+                    }
+                    on(kDesk);
+                    switch (state) {
+                    case AtCrash::Timing:
+                        deskTicks(desk);
+                        minutesPass(3);
+                        break;
+                    case AtCrash::Paused:
+                        desk->startPause();
+                        deskTicks(desk);
+                        minutesPass(3);
+                        break;
+                    case AtCrash::JustSaved:
+                        deskTicks(desk);
+                        break;
+                    }
+                    // The session as the desk's last save booked it.
+                    QString timed;
+                    for (const QString& name : listed())
+                        for (const projectfile::Row& r : read(name).sessions)
+                            if (r.cells[col::Description] == QStringLiteral("Timed"))
+                                timed = QStringLiteral("Timed ") + r.cells[col::Minutes];
+                    ASSERT_FALSE(timed.isEmpty());
+                    ASSERT_TRUE(anyRunningMark());
+
+                    // The crash: the window goes without another save.
+                    Globals::logWins.removeAll(desk);
+                    desk->AutoButton3->hide();
+                    delete desk.data();
+                    if (lastBeforeStart)
+                        deliver(pieces[2]);
+
+                    deskAgain();
+                    fakeServices().messages.clear();
+                    fakeServices().messageDetails.clear();
+                    start();
+                    QCoreApplication::processEvents();
+                    const QStringList told = fakeServices().messages;
+                    EXPECT_FALSE(told.join(u'\n').contains(QStringLiteral("could not be opened")))
+                        << told.join(u'\n').toStdString();
+                    EXPECT_EQ(told.filter(stillRunning).size(), 1) << told.join(u'\n').toStdString();
+                    if (lastBeforeStart)
+                        EXPECT_TRUE(told.contains(QStringLiteral("A session of \"%1\" %2").arg(web, stillRunning)))
+                            << told.join(u'\n').toStdString();
+                    // Told and booked: nothing runs on.
+                    EXPECT_FALSE(anyRunningMark());
+
+                    if (!lastBeforeStart) {
+                        deliver(pieces[2]);
+                        for (const QPointer<logWindow>& w : QList<QPointer<logWindow>>(Globals::logWins))
+                            if (w && !w->isClosed()) {
+                                deskAgain();
+                                minutesPass(1);
+                                w->AutoSaveTimer_Action();
+                                w->saveTheData();
+                                QCoreApplication::processEvents();
+                            }
+                    }
+                    for (const QPointer<logWindow>& w : QList<QPointer<logWindow>>(Globals::logWins))
+                        if (w && !w->isClosed()) {
+                            deskAgain();
+                            w->close();
+                        }
+                    QCoreApplication::processEvents();
+
+                    QStringList expected{web + ": Fonts 20.00"};
+                    if (madeAnew)
+                        expected.prepend(kSite + ": Kick-off 1.00");
+                    EXPECT_EQ(expensesByProject(), expected.join(QStringLiteral("; ")).toStdString());
+                    EXPECT_EQ(sessionsOf(web), sorted({QStringLiteral("Design 60"), QStringLiteral("Build 60"), timed}));
+                    EXPECT_FALSE(anyRunningMark());
+                    EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
+                }
+}
+
+// The desk's window, timing, waits for what a rename made on the laptop
+// still has to bring: the renamed file (its record come), or the record (a
+// new project's file under the old name come first, the window's version
+// kept apart). It is closed, its session kept: the hour stays in the file
+// it kept its rows in, promised. Once the last piece has come, the desk
+// opens the renamed project, or the old name (a file manager, the recent
+// menu), or the renamed project again where it opened it as its file came:
+// the window shows the desk's hour, the file that kept it is gone, nothing
+// says a project could not be opened, and no promise is left.
+TEST_F(FollowedFromAway, AnHourKeptByAWindowClosedWhileAwaitingARenameIsInTheRenamedProjectWhenItOpens)
+{
+    enum class Road { OpensTheRenamed, OpensTheOldName, OpensTheRenamedAgain };
+    struct Case {
+        const char* what;
+        bool recordFirst;
+        Road road;
+    };
+    const Case cases[] = {
+        {"the renamed file awaited, the renamed project opened", true, Road::OpensTheRenamed},
+        {"the renamed file awaited, the old name opened", true, Road::OpensTheOldName},
+        {"the record awaited, the renamed project opened", false, Road::OpensTheRenamed},
+        {"the record awaited, the renamed project open already and opened again", false,
+         Road::OpensTheRenamedAgain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<logWindow> desk = madeAndOpenOnDesk();
+        onConflict = OnConflict::SetAside;
+        laptopTakes();
+        renamedOnLaptop();
+        if (!c.recordFirst)
+            onLaptop([&] { newProjectIn(away, kSite); });
+        on(kDesk);
+        const QDateTime began = fakeServices().clock;
+        startDescribed(desk, QStringLiteral("Timed"));
+        autosaves(desk, 2);
+        // The record and the old name's piece first, or the old name's
+        // piece and the renamed file.
+        const QList<Piece> pieces = piecesInOrder(web, c.recordFirst ? std::array<int, 3>{0, 2, 1}
+                                                                      : std::array<int, 3>{2, 1, 0});
+        for (int i = 0; i < 2; ++i) {
+            deliver(pieces[i]);
+            deskTicks(desk);
+        }
+        ASSERT_EQ(projectfile::readPromises(shared).size(), 1);
+        QPointer<logWindow> openedAsItCame;
+        if (c.road == Road::OpensTheRenamedAgain) {
+            on(kDesk);
+            openedAsItCame = app->displayProject(pathOf(web));
+            ASSERT_TRUE(openedAsItCame);
+        }
+        on(kDesk);
+        fakeServices().clock = began.addSecs(3600);
+        const QString keptIn = desk->windowTitle();
+        fakeServices().answers.enqueue(0); // Keep Session
+        desk->close();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(!desk || desk->isClosed());
+        ASSERT_TRUE(sessionsOf(keptIn).contains(QStringLiteral("Timed 60")));
+        deliver(pieces[2]);
+
+        on(kDesk);
+        fakeServices().messages.clear();
+        QPointer<logWindow> opened;
+        if (c.road == Road::OpensTheOldName) {
+            app->Event_OpenDocument(pathOf(kSite));
+            opened = Module1::gFrontLogWindow;
+        } else {
+            opened = app->displayProject(pathOf(web));
+        }
+        EXPECT_FALSE(fakeServices().messages.join(u'\n').contains(QStringLiteral("could not be opened")))
+            << fakeServices().messages.join(u'\n').toStdString();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->windowTitle(), web);
+        if (c.road == Road::OpensTheRenamedAgain)
+            EXPECT_EQ(opened, openedAsItCame);
+        EXPECT_GE(sessionRow(opened, QStringLiteral("Timed")), 0);
+        opened->close();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listed(), (c.recordFirst ? QStringList{web} : QStringList{kSite, web}));
+        EXPECT_EQ(sessionsOf(web), sorted({QStringLiteral("Design 60"), QStringLiteral("Build 60"),
+                                           QStringLiteral("Timed 60")}));
+        EXPECT_EQ(expensesOf(web), QStringList{QStringLiteral("Fonts 20.00")});
+        EXPECT_FALSE(anyRunningMark());
+        EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
+    }
+}
+
 // ---- what the data folder holds now: invoice numbers, clients, a rename -------------------
 
 namespace {
@@ -7703,8 +7916,9 @@ TEST_F(FolderHeldNow, TheDesksMailGoesToTheAddressTheClientFileHoldsNow)
 // The laptop renames the client "Harbour Works Ltd" (its projects follow
 // there). The desk, running on, offers it under its new name in New
 // Project, its Clients page and the project manager's client list once the
-// manager comes to the front, and makes no project under the old name,
-// even from a dialog opened before the rename.
+// manager comes to the front, and makes no project under the old name: a
+// dialog opened before the rename shows the client chosen in it under its
+// new name, with what was typed, and makes the project under that name.
 TEST_F(FolderHeldNow, AClientRenamedOnTheLaptopIsTheDesksClientUnderItsNewName)
 {
     const QString renamed = QStringLiteral("Harbour Works Ltd");
@@ -7731,22 +7945,25 @@ TEST_F(FolderHeldNow, AClientRenamedOnTheLaptopIsTheDesksClientUnderItsNewName)
     EXPECT_EQ(manager->cList->Cell(0, 0), renamed);
     EXPECT_EQ(manager->ListBox2->Cell(0, 0), renamed);
 
-    // OK in the dialog opened before: refused, told, the new name offered.
-    EXPECT_EQ(early->CreateNewProject(), nullptr);
-    EXPECT_EQ(services().messages, QStringList{"\"Harbour Works\" is no longer in the client list."});
+    // The dialog opened before offers the new name, the client still
+    // chosen and the name still typed; OK makes the project under it.
     EXPECT_EQ(offeredClients(early), QStringList{renamed});
-    EXPECT_EQ(listed(), QStringList());
-    delete early;
-    services().messages.clear();
+    EXPECT_EQ(early->PopupMenu1->currentText(), renamed);
+    EXPECT_EQ(early->EditField1->text(), QStringLiteral("Pier"));
+    EXPECT_NE(early->CreateNewProject(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+    EXPECT_EQ(listed(), QStringList{QStringLiteral("Harbour Works Ltd - Pier")});
 
     // A New Project opened now offers the new name and makes the project
     // under it.
     newProject* d = platform::single<newProject>();
     EXPECT_EQ(offeredClients(d), QStringList{renamed});
     delete d;
-    logWindow* pier = madeByNewProject(renamed, QStringLiteral("Pier")).second;
-    ASSERT_NE(pier, nullptr);
-    EXPECT_EQ(listed(), QStringList{QStringLiteral("Harbour Works Ltd - Pier")});
+    logWindow* quay = madeByNewProject(renamed, QStringLiteral("Quay")).second;
+    ASSERT_NE(quay, nullptr);
+    EXPECT_EQ(listed(),
+              (QStringList{QStringLiteral("Harbour Works Ltd - Pier"), QStringLiteral("Harbour Works Ltd - Quay")}));
 
     // Renamed back there: the Clients page, turned to, shows it at once.
     at(kLaptop);
@@ -7817,6 +8034,95 @@ TEST_F(FolderHeldNow, ANoticeOfWhatHappenedElsewhereNeverComesOverTheDialogTheUs
     services().duringMessage = {};
     EXPECT_EQ(desk->windowTitle(), QStringLiteral("Harbour Works Ltd - Quay"));
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Harbour Works Ltd - Pier"), QStringLiteral("Harbour Works Ltd - Quay")}));
+}
+
+// New Project is open on the desk, the client chosen, a name and a rate
+// typed, when the laptop gives the client a new label; the client file's
+// catch-up that brings it has something to tell (a change both computers
+// made to the client, which the desk's last save could not tell). Whether
+// a window comes to the front meanwhile (the catch-up comes then) or the
+// user clicks OK first (the dialog's own catch-up): the dialog stays open
+// with what was typed, offers the client under its new label, still
+// chosen, and makes the project under it; the notice never comes over the
+// dialog, and shows once it has closed.
+TEST_F(FolderHeldNow, AClientRenamedElsewhereWhileNewProjectIsOpenLeavesItOpenWithWhatWasTyped)
+{
+    const QString harbour = QStringLiteral("Harbour Works");
+    const QString renamed = QStringLiteral("Harbour Works Ltd");
+    for (const bool windowToFront : {true, false}) {
+        SCOPED_TRACE(windowToFront ? "a window comes to the front, then OK" : "OK at once");
+        startBothAt(QStringLiteral("00000"));
+        testsupport::writeFile(PrefsModule::clientFilePath(), (kHarbour + u'\n').toUtf8());
+        copies.startAll();
+        at(kLaptop);
+        testsupport::ClientCopies::find(harbour)->ClientPhone = QStringLiteral("111");
+        ASSERT_TRUE(PrefsModule::saveClients());
+        at(kDesk);
+        testsupport::ClientCopies::find(harbour)->ClientPhone = QStringLiteral("222");
+        ASSERT_TRUE(PrefsModule::saveClients()); // as the preferences' close: it tells nothing
+        projclientmanager* manager = platform::single<projclientmanager>();
+        manager->loadClist();
+        manager->show();
+        QCoreApplication::processEvents();
+        services().messages.clear();
+
+        QPointer<newProject> dialog = platform::single<newProject>();
+        QStringList toldOverTheDialog;
+        services().duringMessage = [&] {
+            if (dialog && dialog->isVisible() && services().messages.last() == clientRules::kClientsChangedElsewhere)
+                toldOverTheDialog << services().messages.last();
+        };
+        bool openForTheUser = false;
+        QStringList offered;
+        QString chosen, typedName, typedRate;
+        logWindow* made = nullptr;
+        QTimer::singleShot(0, dialog, [&] {
+            QCoreApplication::processEvents();
+            dialog->PopupMenu1->setCurrentIndex(dialog->PopupMenu1->findText(harbour));
+            dialog->EditField1->setText(QStringLiteral("Pier"));
+            dialog->EditField2->setText(QStringLiteral("75.00"));
+            at(kLaptop);
+            testsupport::ClientCopies::find(harbour)->ClientCompany = renamed;
+            ASSERT_TRUE(PrefsModule::saveClients());
+            at(kDesk);
+            if (windowToFront) {
+                platform::bringToFront(manager);
+                QCoreApplication::processEvents();
+            } else {
+                EXPECT_EQ(dialog->CreateNewProject(), nullptr);
+                EXPECT_EQ(services().messages.value(0),
+                          QStringLiteral("\"Harbour Works\" is called \"Harbour Works Ltd\" now."));
+            }
+            openForTheUser = dialog && dialog->isVisible();
+            if (!dialog)
+                return;
+            offered = offeredClients(dialog);
+            chosen = dialog->PopupMenu1->currentText();
+            typedName = dialog->EditField1->text();
+            typedRate = dialog->EditField2->text();
+            made = dialog->CreateNewProject();
+            if (!made && dialog)
+                dialog->PushButton3_Action(); // Cancel: nothing was made
+        });
+        platform::runModal(dialog);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(openForTheUser);
+        EXPECT_EQ(offered, QStringList{renamed});
+        EXPECT_EQ(chosen, renamed);
+        EXPECT_EQ(typedName, QStringLiteral("Pier"));
+        EXPECT_EQ(typedRate, QStringLiteral("75.00"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(listed(), QStringList{QStringLiteral("Harbour Works Ltd - Pier")});
+        EXPECT_EQ(read(QStringLiteral("Harbour Works Ltd - Pier")).rate, QStringLiteral("75.00"));
+        EXPECT_TRUE(toldOverTheDialog.isEmpty()) << toldOverTheDialog.join(u'\n').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return services().messages.contains(clientRules::kClientsChangedElsewhere); },
+                                    3000));
+        EXPECT_EQ(services().messages.count(clientRules::kClientsChangedElsewhere), 1);
+        services().duringMessage = {};
+        testsupport::deleteProjectWindows();
+        manager->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // At the year's end the laptop renames "Quay" to "Quay 2026" and makes a

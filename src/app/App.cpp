@@ -256,11 +256,9 @@ void App::Event_Open()
     reports::registerWindows();         // Options > the reports
     exchange::registerExportWindows();  // File > Export Summary of All Projects..., the export windows
     // A session left running when the application last ended, and a
-    // quick session kept or left running.
+    // quick session kept or left running (what a project window promised
+    // first: see openUnfinishedSessions).
     openUnfinishedSessions();
-    // What a project window promised to do once a record or a file comes,
-    // and could not before it closed: done where they have come.
-    ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
     // The versions of project files this computer kept that nothing has
     // used for long go (they are looked at once a day).
     projectfile::pruneVersionsDaily(projectfile::versionsFolder(), QDateTime::currentDateTimeUtc());
@@ -729,6 +727,11 @@ void App::openDefaultFile()
 
 void App::openUnfinishedSessions()
 {
+    // What a project window promised to do once a record or a file comes,
+    // and could not before it closed (or its run ended), is done first where
+    // they have come: a session left running in the rows it kept is found in
+    // the project they went into, and told and booked there.
+    ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
     // Only a whole project file is opened unasked; a session that another
     // running copy times (a data folder shared with another computer) is
     // left to it, and the user is told.

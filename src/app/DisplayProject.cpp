@@ -88,6 +88,24 @@ logWindow* App::displayProject(const QString& path)
     // told, and its window would close unseen.
     if (platform::endingUnasked())
         return nullptr;
+    const QString name = QFileInfo(path).fileName();
+    // What a window of another project promised this one (its rows kept
+    // in its own file until this one's record and file came) is done before
+    // it opens, or comes forward where it is open: it shows with them. A
+    // file whose rows went so into another project just now opens as that
+    // project, under its present name.
+    if (!Globals::ProjectViewOnly && platform::sameItem(QFileInfo(path).absolutePath(), PrefsModule::gDataFolder)) {
+        QString wentInto;
+        for (const ProjectFollowing::PromiseKept& k : ProjectFollowing::keepPromises(PrefsModule::gDataFolder)) {
+            const QString into = platform::child(PrefsModule::gDataFolder, k.into);
+            for (logWindow* w : projectStore::projectWindows(into))
+                w->catchUpWithFile();
+            if (k.file == name && platform::itemInfo(path).kind == platform::ItemKind::Missing)
+                wentInto = into;
+        }
+        if (!wentInto.isEmpty())
+            return displayProject(wentInto);
+    }
     // A project is open in one window at most: a second window would write
     // its state over the first one's edits when it closed. (A read-only
     // view of a stored project writes nothing and is a window of its own.)
@@ -95,7 +113,6 @@ logWindow* App::displayProject(const QString& path)
         platform::bringToFront(open);
         return open;
     }
-    const QString name = QFileInfo(path).fileName();
     if (clientRules::holdsUnstorableText(name)) {
         // Taken in, it could never be listed or saved as one line.
         platform::services().message(
@@ -103,11 +120,6 @@ logWindow* App::displayProject(const QString& path)
             QStringLiteral("A project file's name cannot hold %1.").arg(clientRules::kUnstorableNote));
         return nullptr;
     }
-    // What a window of another project promised this one (its rows kept
-    // in its own file until this one's record and file came) is done before
-    // it opens: it shows with them.
-    if (!Globals::ProjectViewOnly && platform::sameItem(QFileInfo(path).absolutePath(), PrefsModule::gDataFolder))
-        ProjectFollowing::keepPromises(PrefsModule::gDataFolder);
     OpeningFlag opening;
     Globals::gProjectFile = path;
 

@@ -4,9 +4,11 @@
 
 #include "manager/Clients.h"
 
+#include "app/KeptNotices.h"
 #include "manager/ClientRules.h"
 #include "manager/editClientWindow.h"
 #include "manager/newClientWindow.h"
+#include "manager/newProject.h"
 #include "manager/projclientmanager.h"
 
 #include "projectwindow/controls/AutoButton.h"
@@ -335,9 +337,15 @@ namespace clientsModule {
 void catchUp(QWidget* parent)
 {
     QString told;
-    PrefsModule::catchUpWithClientFile(&told);
+    // New Project, open, offers the clients as they are now, the one chosen
+    // in it kept under its present label.
+    if (PrefsModule::catchUpWithClientFile(&told))
+        if (newProject* open = platform::existing<newProject>())
+            open->clientsCaughtUp();
+    // What happened elsewhere never comes over a dialog the user opened:
+    // it waits for it to close.
     if (!told.isEmpty())
-        platform::services().message(parent, clientRules::kClientsChangedElsewhere, told);
+        keptNotices::tell(parent, clientRules::kClientsChangedElsewhere, told);
 }
 
 bool importClientData(QWidget* parent)

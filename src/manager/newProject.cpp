@@ -17,6 +17,7 @@
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
+#include "settings/ClientStore.h"
 #include "settings/Globals.h"
 #include "settings/PrefsFile.h"
 
@@ -24,11 +25,16 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -93,7 +99,6 @@ newProject::newProject(QWidget* parent) : QDialog(parent)
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->setGeometry(66, 14, 192, 20);
     PopupMenu1->setFont(verdana(12));
-    PopupMenu1->addItem(projectCreation::kSelectClient);
     StaticText3 = label(this, QStringLiteral("StaticText3"), 20, 14, 100, 20, QStringLiteral("Client:"),
                         lucida(12, true));
     EditField3 = field(this, QStringLiteral("EditField3"), 265, 121, 93, 22, QString());
@@ -148,7 +153,7 @@ void newProject::Event_Open()
     // The clients as the client file holds them now: another computer may
     // have added, renamed or removed one since this copy read it.
     clientsModule::catchUp(parentWidget());
-    PopupMenu1->addItems(projectCreation::sortedClientLabels());
+    fillClients(0);
     if (Globals::gAutoNumber) {
         // Above what this computer gave out last, above every number the
         // data folder's projects hold and above every number its record
@@ -163,11 +168,35 @@ void newProject::Event_Open()
     } else {
         EditField3->clear();
     }
-    PopupMenu1->setCurrentIndex(0);
-    PopupMenu1_Change();
     EditField1->setFocus();
     EditField1->selectAll();
 }
+
+void newProject::fillClients(qint64 chosen)
+{
+    using namespace PrefsModule;
+    const QSignalBlocker quiet(PopupMenu1);
+    PopupMenu1->clear();
+    PopupMenu1->addItem(projectCreation::kSelectClient, qint64(0));
+    // Each label's records in list order, taken one by one as the label
+    // comes (two records may bear one label).
+    QHash<QString, QList<qint64>> ids;
+    const qint64 count = std::min<qint64>(clientCount, clientClassData.size());
+    for (qint64 i = 0; i < count; ++i)
+        ids[clientLabel(clientClassData.at(i))] << clientClassData.at(i).ClientId;
+    int index = 0;
+    for (const QString& label : projectCreation::sortedClientLabels()) {
+        QList<qint64>& left = ids[label];
+        const qint64 id = left.isEmpty() ? 0 : left.takeFirst();
+        PopupMenu1->addItem(label, id);
+        if (chosen != 0 && id == chosen)
+            index = PopupMenu1->count() - 1;
+    }
+    PopupMenu1->setCurrentIndex(index);
+    PopupMenu1_Change();
+}
+
+void newProject::clientsCaughtUp() { fillClients(PopupMenu1->currentData().toLongLong()); }
 
 void newProject::StaticText5_Open()
 {
@@ -324,19 +353,24 @@ logWindow* newProject::CreateNewProject()
         return nullptr;
     }
     // A client another computer renamed or removed while the dialog was
-    // open is no client to make a project for: its projects went under
-    // the new label there.
+    // open: no project is made under a label it no longer bears (its
+    // projects went under the new one there). The list shows it under its
+    // present label, still chosen, and the user makes the project under
+    // that label once it has been seen; a client removed is chosen again.
     clientsModule::catchUp(this);
-    if (!projectCreation::sortedClientLabels().contains(in.clientLabel)) {
-        PopupMenu1->clear();
-        PopupMenu1->addItem(projectCreation::kSelectClient);
-        PopupMenu1->addItems(projectCreation::sortedClientLabels());
-        PopupMenu1->setCurrentIndex(0);
-        PopupMenu1_Change();
-        platform::services().message(
-            this, QStringLiteral("\"%1\" is no longer in the client list.").arg(in.clientLabel),
-            QStringLiteral("It was renamed or deleted on another computer sharing the data folder. Choose the "
-                           "client again."));
+    if (!projectCreation::sortedClientLabels().contains(in.clientLabel))
+        clientsCaughtUp();
+    if (PopupMenu1->currentText() != in.clientLabel) {
+        if (projectCreation::isClientChosen(PopupMenu1->currentText()))
+            platform::services().message(
+                this, QStringLiteral("\"%1\" is called \"%2\" now.").arg(in.clientLabel, PopupMenu1->currentText()),
+                QStringLiteral("It was renamed on another computer sharing the data folder. Click OK to make the "
+                               "project for it under that name."));
+        else
+            platform::services().message(
+                this, QStringLiteral("\"%1\" is no longer in the client list.").arg(in.clientLabel),
+                QStringLiteral("It was renamed or deleted on another computer sharing the data folder. Choose the "
+                               "client again."));
         return nullptr;
     }
     // What a project gone left at the new project's side-file places goes

@@ -71,6 +71,11 @@ public:
     // shown and the dialog stays open).
     logWindow* CreateNewProject();
 
+    // The clients were read again (another computer changed them): the
+    // list offers them as they are now, the client chosen kept under its
+    // present label (none where it was deleted); what was typed stays.
+    void clientsCaughtUp();
+
     // The invoice number taken at opening, "" when none was taken (or it
     // was kept by a creation).
     QString takenInvoiceNumber() const { return taken_; }
@@ -87,6 +92,9 @@ private:
     // when that fails.
     void saveInvoiceCounter();
     projectCreation::NewProjectInputs inputs() const;
+    // The client list, each label with its client's identity for this run
+    // (ClientClass::ClientId), the client of that identity chosen (none: 0).
+    void fillClients(qint64 chosen);
 
     QString taken_;
     bool numberTaken_ = false;

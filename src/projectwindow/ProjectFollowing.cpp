@@ -1393,18 +1393,19 @@ void ProjectFollowing::windowClosing()
     promise_.reset();
 }
 
-void ProjectFollowing::keepPromises(const QString& folder)
+QList<ProjectFollowing::PromiseKept> ProjectFollowing::keepPromises(const QString& folder)
 {
+    QList<PromiseKept> kept;
     // Once at a time: what it tells lets the windows save, and a save may
     // list the projects again.
     static bool keeping = false;
     if (keeping || folder.isEmpty() || !QFileInfo(folder).isDir() ||
         platform::itemInfo(projectfile::promisesFilePath(folder)).kind == platform::ItemKind::Missing)
-        return;
+        return kept;
     const QScopedValueRollback<bool> once(keeping, true);
     const QList<projectfile::Promise> promises = projectfile::readPromises(folder);
     if (promises.isEmpty())
-        return;
+        return kept;
     const QList<projectfile::ProjectEvent> history = projectfile::readProjectHistory(folder);
     const projectfile::ReadOptions options = App::projectReadOptions();
     const projectfile::RunningMark here{platform::services().hostName(), platform::services().runId()};
@@ -1516,6 +1517,7 @@ void ProjectFollowing::keepPromises(const QString& folder)
         if (written != platform::WriteOver::Written && written != platform::WriteOver::Held)
             continue;
         projectfile::dropPromise(folder, p.id);
+        kept.append({file, target});
         // The file goes as the record says the project went, only as it was
         // read: a write that came in meanwhile is left where it is.
         if (platform::fileSum(path) == mineSum && platform::moveToTrash(path)) {
@@ -1538,4 +1540,5 @@ void ProjectFollowing::keepPromises(const QString& folder)
                                              .arg(target, keptRows.join(QStringLiteral("; "))))
                                        + mergeTold(merge)));
     }
+    return kept;
 }

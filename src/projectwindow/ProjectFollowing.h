@@ -144,8 +144,14 @@ public:
     // At a start: each promise that no running window holds whose record and
     // file have come is done without a window (the rows of its file merged
     // into the project the record names, the file sent to the Trash as the
-    // record says the project went, the user told); the others stay.
-    static void keepPromises(const QString& dataFolder);
+    // record says the project went, the user told); the others stay. What
+    // was done: the name of each file whose rows went, and the name of the
+    // project they went into.
+    struct PromiseKept {
+        QString file;
+        QString into;
+    };
+    static QList<PromiseKept> keepPromises(const QString& dataFolder);
 
     // ---- the session ----------------------------------------------------------------
     // The session timed here was discarded: the row this run marks as
