@@ -7,7 +7,10 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "app/SplashWindow.h"
 #include "platform/Services.h"
+#include "platform/Timer.h"
+#include "platform/Windows.h"
 #include "settings/Globals.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +35,11 @@ protected:
         platform::setEndingUnasked(false);
         app = std::make_unique<App>();
         app->Event_Open();
+        // The splash gives way to the manager a second after the start: in
+        // a test, only where the test makes it, never at whatever step a
+        // busy machine's late event loop lets that second pass.
+        if (SplashWindow* splash = platform::existing<SplashWindow>())
+            splash->Timer1->setMode(platform::Timer::Off);
     }
 
     std::unique_ptr<App> app;

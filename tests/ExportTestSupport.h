@@ -5,6 +5,8 @@
 // DelimitedTexts.h).
 
 #include <QChar>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QUrl>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include "DelimitedTexts.h"
 
@@ -24,11 +27,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <functional>
 #include <optional>
 
+#include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -116,15 +124,85 @@ inline std::optional<ProgramLocale> programLocale(const QString& name, const QSt
     return ProgramLocale{name, folder};
 }
 
+// How long one run of a spreadsheet program may take: LibreOffice's first
+// start in a fresh profile takes minutes on a machine busy with other
+// work; a run past this has hung.
+constexpr int kSpreadsheetProgramMinutes = 10;
+
+// Set once a program ran past its limit (the test fails there): later runs
+// in this process are refused at once rather than each waiting out the
+// limit again.
+inline bool& spreadsheetProgramHung()
+{
+    static bool hung = false;
+    return hung;
+}
+
+// The turn of one spreadsheet program: they run one at a time across the
+// test run, also where ctest runs tests side by side (CMake gives the
+// tests that start them a lock of its own as well), since several at once
+// on a busy machine take longer than any limit. Held by a lock on a file
+// beside the test program, which the system frees when the process ends,
+// however it ends; never handed to the program.
+class SpreadsheetProgramTurn {
+public:
+    explicit SpreadsheetProgramTurn(QString* error)
+    {
+        const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/spreadsheet-programs.lock");
+        fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            *error = QStringLiteral("the lock of the spreadsheet programs could not be opened: ") + path;
+            return;
+        }
+        const QDeadlineTimer waited{std::chrono::minutes(kSpreadsheetProgramMinutes)};
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (waited.hasExpired()) {
+                *error = QStringLiteral("another spreadsheet program of this test run held its turn for more than "
+                                        "%1 minutes")
+                             .arg(kSpreadsheetProgramMinutes);
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            QThread::msleep(100);
+        }
+    }
+    ~SpreadsheetProgramTurn()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SpreadsheetProgramTurn(const SpreadsheetProgramTurn&) = delete;
+    SpreadsheetProgramTurn& operator=(const SpreadsheetProgramTurn&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 // A spreadsheet program run headless with an argument list, never a
-// shell: with a private HOME (and settings, caches and LibreOffice's
-// profile under it), so that nothing of the user's plays a part or is
-// touched, in the locale given (by default the C locale's English: the
-// tests read as in the US), with no display, and stopped after two
-// minutes. error says why it failed.
+// shell, in its turn: with a private HOME (and settings, caches and
+// LibreOffice's profile under it), so that nothing of the user's plays a
+// part or is touched, in the locale given (by default the C locale's
+// English: the tests read as in the US), with no display, and stopped with
+// every process it started after kSpreadsheetProgramMinutes. error says
+// why it failed.
 inline bool runSpreadsheetProgram(const QString& program, const QStringList& arguments, const QString& home,
                                   QString* error, const ProgramLocale& locale = {})
 {
+    const QString name = QFileInfo(program).fileName();
+    if (qEnvironmentVariableIsSet("HOURVANE_NO_SPREADSHEET_PROGRAMS")) {
+        *error = name + QStringLiteral(" was not started: this test is not among the spreadsheet tests that ctest "
+                                       "runs one at a time with time for their programs (CMakeLists.txt)");
+        return false;
+    }
+    if (spreadsheetProgramHung()) {
+        *error = name + QStringLiteral(" was not started: a spreadsheet program ran past its limit earlier");
+        return false;
+    }
+    const SpreadsheetProgramTurn turn(error);
+    if (!turn.held())
+        return false;
     QDir().mkpath(home);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -136,15 +214,23 @@ inline bool runSpreadsheetProgram(const QString& program, const QStringList& arg
     environment.insert(QStringLiteral("LC_ALL"), locale.name);
     if (!locale.folder.isEmpty())
         environment.insert(QStringLiteral("LOCPATH"), locale.folder);
-    for (const char* name : {"LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
-        environment.remove(QString::fromLatin1(name));
+    for (const char* variable : {"LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.remove(QString::fromLatin1(variable));
     QProcess p;
     p.setProcessEnvironment(environment);
     p.setWorkingDirectory(home);
+    // A group of its own: LibreOffice's launcher starts the program that
+    // does the work as a child, which a stop must reach too.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(program, arguments);
-    if (!p.waitForFinished(120000)) {
-        *error = QFileInfo(program).fileName() + QStringLiteral(" did not finish within two minutes: ") + p.errorString();
-        p.kill();
+    if (!p.waitForStarted()) {
+        *error = name + QStringLiteral(" could not be started: ") + p.errorString();
+        return false;
+    }
+    if (!p.waitForFinished(kSpreadsheetProgramMinutes * 60 * 1000)) {
+        spreadsheetProgramHung() = true;
+        *error = name + QStringLiteral(" did not finish within %1 minutes, and was stopped").arg(kSpreadsheetProgramMinutes);
+        ::kill(-pid_t(p.processId()), SIGKILL);
         p.waitForFinished();
         return false;
     }

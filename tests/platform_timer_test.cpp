@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -139,4 +140,45 @@ TEST(Timer, SignalFiresAndActionMayDeleteTheTimer)
     runLoop(20);
     EXPECT_EQ(signalled, 1);
     EXPECT_EQ(acted, 1);
+}
+
+// What a test does for the event loop in a window's first moments: the
+// single-shot timers counting down under an object fire at once, in the
+// order their countdowns end, with those their actions start; a repeating
+// one and one that is off are left alone, and none fires again later.
+TEST(Timer, FireSingleShotsFiresWhatIsCountingDownInOrder)
+{
+    QObject window;
+    QStringList fired;
+    Timer late(300, Timer::Single, &window);
+    Timer soon(100, Timer::Single, &window);
+    Timer started(50, Timer::Off, &window);
+    Timer repeating(100, Timer::Multiple, &window);
+    Timer off(100, Timer::Off, &window);
+    Timer elsewhere(100, Timer::Single);
+    late.setAction([&] { fired << QStringLiteral("late"); });
+    soon.setAction([&] {
+        fired << QStringLiteral("soon");
+        started.setMode(Timer::Single);
+    });
+    started.setAction([&] { fired << QStringLiteral("started"); });
+    repeating.setAction([&] { fired << QStringLiteral("repeating"); });
+    off.setAction([&] { fired << QStringLiteral("off"); });
+    elsewhere.setAction([&] { fired << QStringLiteral("elsewhere"); });
+
+    EXPECT_EQ(Timer::fireSingleShots(&window), 3);
+    EXPECT_EQ(fired, (QStringList{"soon", "started", "late"}));
+    for (const Timer* t : {&late, &soon, &started})
+        EXPECT_EQ(t->mode(), Timer::Off);
+    EXPECT_EQ(repeating.mode(), Timer::Multiple);
+    EXPECT_EQ(elsewhere.mode(), Timer::Single);
+    repeating.setMode(Timer::Off);
+    elsewhere.setMode(Timer::Off);
+    runLoop(400);
+    EXPECT_EQ(fired, (QStringList{"soon", "started", "late"}));
+
+    // One that starts itself again each time is stopped at a bound.
+    Timer again(100, Timer::Single, &window);
+    again.setAction([&] { again.setMode(Timer::Single); });
+    EXPECT_EQ(Timer::fireSingleShots(&window), 100);
 }

@@ -16,9 +16,11 @@
 #include "manager/ProjectStore.h"
 #include "manager/StatusRewrite.h"
 #include "manager/projclientmanager.h"
+#include "platform/DateTime.h"
 #include "platform/Files.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectwindow/SessionMath.h"
@@ -66,6 +68,9 @@ protected:
             made.setWindowTitle(name);
             made.Editfield1->setText(QStringLiteral("60.00"));
             made.theStatus = QStringLiteral("Begun");
+            // Begun today, as New Project makes it: the window that opens it
+            // fills in no date of its own.
+            made.myBegunDate = platform::now();
             if (withFonts) {
                 made.addExpense(QStringLiteral("2026-12-12"), QStringLiteral("Fonts"), QStringLiteral("20.00"),
                                 QStringLiteral("0"));
@@ -74,7 +79,11 @@ protected:
             }
             EXPECT_TRUE(made.saveTheData());
         }
-        return app->displayProject(pathOf(name));
+        logWindow* w = app->displayProject(pathOf(name));
+        // What the window does by its timers in its first moments done now,
+        // before another writer changes its file.
+        platform::Timer::fireSingleShots(w);
+        return w;
     }
 
     projectfile::ProjectData read(const QString& name) const

@@ -13,7 +13,6 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
-#include "app/SplashWindow.h"
 #include "exchange/ProjectMerge.h"
 #include "manager/ClientRules.h"
 #include "invoice/InvoiceModule.h"
@@ -31,6 +30,7 @@
 #include "platform/RecordingGraphics.h"
 #include "platform/Services.h"
 #include "platform/SharedList.h"
+#include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
@@ -190,8 +190,19 @@ protected:
         w->setFileSeen(seen);
         Globals::gOpeningProject = true;
         w->loadProject(std::move(d), pathOf(name), name);
-        if (shown)
+        // What the window does by its timers in its first moments (the
+        // status date put into its control, the window brought to the
+        // front) done now, never at whatever later step a busy machine's
+        // late event loop lets them fire. A window of another folder never
+        // comes to the front here: its timers are stopped.
+        if (shown) {
             w->show();
+            platform::Timer::fireSingleShots(w);
+        } else {
+            for (platform::Timer* t : w->findChildren<platform::Timer*>())
+                if (t->mode() == platform::Timer::Single)
+                    t->setMode(platform::Timer::Off);
+        }
         return w;
     }
 
@@ -4994,14 +5005,6 @@ protected:
     // What the laptop does there, with its own folder as the data folder.
     void onLaptop(const std::function<void()>& does)
     {
-        // The start's splash gives way to the manager after a second: not
-        // while the laptop's folder stands in for the data folder, where a
-        // desk window going to the back would save.
-        if (SplashWindow* splash = platform::existing<SplashWindow>(); splash && splash->isVisible()) {
-            splash->Timer1->setMode(platform::Timer::Off);
-            splash->Timer1_Action();
-            QCoreApplication::processEvents();
-        }
         on(kLaptop);
         PrefsModule::gDataFolder = away;
         does();

@@ -53,6 +53,29 @@ void Timer::start()
     timer_.start(std::max(1, period_));
 }
 
+int Timer::fireSingleShots(QObject* root)
+{
+    // A bound, so that an action that starts its own timer again each time
+    // cannot hold a test for ever.
+    constexpr int kMostFired = 100;
+    int fired = 0;
+    const QPointer<QObject> alive(root);
+    while (alive && fired < kMostFired) {
+        QList<Timer*> timers = root->findChildren<Timer*>();
+        if (auto* self = qobject_cast<Timer*>(root))
+            timers.prepend(self);
+        Timer* next = nullptr;
+        for (Timer* t : timers)
+            if (t->mode_ == Single && (!next || t->timer_.remainingTime() < next->timer_.remainingTime()))
+                next = t;
+        if (!next)
+            break;
+        ++fired;
+        next->fire();
+    }
+    return fired;
+}
+
 void Timer::fire()
 {
     if (mode_ == Off)

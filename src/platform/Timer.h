@@ -49,6 +49,14 @@ public:
     // Called each time the timer fires, after the action() signal.
     void setAction(std::function<void()> action);
 
+    // For tests, which run on a fake clock and never wait for a real
+    // timer: fires now, one at a time in the order their countdowns end,
+    // the single-shot timers of `root` and its children that are counting
+    // down, and those their actions start, as the event loop would in the
+    // moments after a window opened. Repeating timers are left alone (a
+    // test drives them by their actions). Returns how many fired.
+    static int fireSingleShots(QObject* root);
+
 signals:
     void action();
 
