@@ -25,6 +25,8 @@
 #include "manager/projclientmanager.h"
 #include "preferences/DataFolderCare.h"
 #include "preferences/FolderSync.h"
+#include "preferences/PrefsWindow2.h"
+#include "preferences/syncWindow.h"
 #include "platform/Files.h"
 #include "platform/ListBox.h"
 #include "platform/RecordingGraphics.h"
@@ -47,6 +49,7 @@
 #include "reports/ReportValues.h"
 #include "settings/ClientStore.h"
 #include "settings/Globals.h"
+#include "sidewindows/addexpensesWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +57,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
@@ -7871,6 +7875,249 @@ TEST_F(ApartWithAStick, WhereNeitherWentOutEitherComputerRenumbersTheSameOne)
         EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
     }
 }
+
+namespace {
+
+// What the laptop does to Quay while apart, and how the desk restores it.
+enum class LaptopDoes { AddsAndTimes, ChecksTheInvoice };
+enum class DeskRestores { One, All };
+using RestoreRoad = std::tuple<LaptopDoes, DeskRestores, bool>; // and whether the desk synchronises first
+
+// "Harbour Works - Quay", made on the desk with a session "Survey" and an
+// expense "Rope", reaches the laptop through the stick, and the desk backs
+// its folder up. Apart, the laptop works in Quay while the desk types a
+// wrong expense into it and takes it back by restoring the backup, which
+// holds Quay as both held it. Then the two synchronise through the stick,
+// the one first, the other, the one again. Everything is done as the user
+// does it: project windows, the Expenses dialog, the invoice window, the
+// Backup page and the synchronisation's window.
+class ARestoreOfWhatTheStickHeld : public ApartWithAStick, public ::testing::WithParamInterface<RestoreRoad> {
+protected:
+    // An expense typed into the Expenses dialog of the window, today.
+    static void addsExpense(logWindow* w, const QString& description, const QString& amount)
+    {
+        addexpensesWindow* a = addexpensesWindow::openFor(w);
+        a->EditField1->setText(description);
+        a->EditField2->setText(amount);
+        EXPECT_TRUE(a->PushButton1_Action());
+        QCoreApplication::processEvents();
+    }
+    // The window once its first turn of the event loop has passed, its
+    // project added to its computer's recent projects: no timer of it is
+    // left to write into whichever folder is the data folder later on, in
+    // the middle of a synchronisation.
+    static logWindow* settled(logWindow* w)
+    {
+        w->AddtoRecentTimer->setMode(platform::Timer::Off);
+        w->AddtoRecentTimer_Action();
+        return w;
+    }
+    static void closes(QWidget* w)
+    {
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Back Up Now on the desk's Backup page, to a disk of its own: the copy
+    // of the data folder.
+    QString backsUp()
+    {
+        home(kDesk);
+        PrefsWindow2* w = PrefsWindow2::showPreferences(4);
+        services().fileAnswers << testsupport::makeTempFolder(QStringLiteral("desk disk"));
+        w->PushButton5->click();
+        w->PushButton4->click();
+        closes(w);
+        return dataFolderCare::backupCopyOf(PrefsModule::gBackupFolder);
+    }
+    // Restore on the desk's Backup page: Quay chosen in the backup and
+    // replaced, or all projects.
+    void restores(const QString& backup, DeskRestores how)
+    {
+        home(kDesk);
+        PrefsWindow2* w = PrefsWindow2::showPreferences(4);
+        if (how == DeskRestores::All) {
+            w->RadioButton6->click();
+        } else {
+            w->RadioButton7->click();
+            services().fileAnswers << platform::child(backup, kQuay);
+        }
+        services().answers << 0; // Restore, Replace
+        w->PushButton6->click();
+        closes(w);
+    }
+    // Synchronisation with the stick through its window, which closes the
+    // computer's project windows first: what its closing message told.
+    QString throughTheStick(const Computer& c)
+    {
+        home(c);
+        Globals::gPFolder1Path.clear();
+        Globals::gPFolder2Path = stick;
+        services().takeMessages();
+        syncWindow::showWindow()->PushButton3->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(platform::exists<syncWindow>());
+        const QString told = services().takeMessages().join(u'\n');
+        EXPECT_TRUE(told.startsWith(folderSync::kDoneText)) << told.toStdString();
+        return told;
+    }
+    // Quay's rows in the folder, sorted: a session by its description, an
+    // expense with its amount, "*" for a row billed.
+    static QStringList quayIn(const QString& folder)
+    {
+        const projectfile::ProjectData d =
+            projectfile::readProjectFile(platform::child(folder, kQuay), App::projectReadOptions());
+        QStringList rows;
+        for (const projectfile::Row& r : d.sessions)
+            rows << r.cells[col::Description] + (r.checked ? QStringLiteral("*") : QString());
+        for (const projectfile::Row& r : d.expenses)
+            rows << r.cells[sessionMath::itemCol::Description] + u' ' + r.cells[sessionMath::itemCol::Amount] +
+                        (r.checked ? QStringLiteral("*") : QString());
+        rows.sort();
+        return rows;
+    }
+    // The invoice of the window as it would go out now: its Amount Due line.
+    static QString amountDue(logWindow* w)
+    {
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(w);
+        EXPECT_NE(invoice, nullptr);
+        if (!invoice)
+            return QString();
+        platform::RecordingGraphics g;
+        invoiceModule::makeInvoice3(g, w);
+        fakeServices().answers.enqueue(0); // Don't Check
+        closes(invoice);
+        const QStringList texts = g.texts().filter(QStringLiteral("Amount Due"));
+        return texts.join(u'|');
+    }
+
+    static inline const QString kQuay = QStringLiteral("Harbour Works - Quay");
+};
+
+} // namespace
+
+// The laptop adds Bus 2.40 and times a session in Quay (or prints Quay's
+// invoice and answers Check); the desk types Taxi 18.00 into Quay by
+// mistake and takes it back with Restore one (or Restore All) from its
+// backup. Whichever synchronises first, Quay ends in every folder as the
+// laptop left it, without the Taxi: nothing of the laptop's goes to the
+// Trash, nothing is told as not merged. The laptop's Check stands on the
+// desk: its rows billed, the next invoice charging none of them again, and
+// a row of them deleted and taken back with Undo Delete billed still; the
+// desk's record of invoice copies holds the laptop's checked copy.
+TEST_P(ARestoreOfWhatTheStickHeld, TakesBackTheDesksSlipAloneAndTheLaptopsWorkGoesThrough)
+{
+    const auto [laptopDoes, restore, deskFirst] = GetParam();
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    home(kDesk);
+    logWindow* quay = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Quay")).second;
+    ASSERT_NE(quay, nullptr);
+    settled(quay);
+    startDescribed(quay, QStringLiteral("Survey"));
+    minutesPass(60);
+    ASSERT_TRUE(quay->endSession());
+    addsExpense(quay, QStringLiteral("Rope"), QStringLiteral("12.00"));
+    closes(quay);
+    throughTheStick(kDesk);
+    throughTheStick(kLaptop);
+    const QString backup = backsUp();
+    ASSERT_EQ(quayIn(backup), (QStringList{"Rope 12.00", "Survey"}));
+
+    home(kLaptop);
+    minutesPass(30);
+    logWindow* laptop = settled(openOn(kLaptop, kQuay));
+    QStringList expected;
+    if (laptopDoes == LaptopDoes::AddsAndTimes) {
+        addsExpense(laptop, QStringLiteral("Bus"), QStringLiteral("2.40"));
+        startDescribed(laptop, QStringLiteral("Buoys"));
+        minutesPass(45);
+        ASSERT_TRUE(laptop->endSession());
+        expected = {"Buoys", "Bus 2.40", "Rope 12.00", "Survey"};
+    } else {
+        InvoiceWindow2* invoice = InvoiceWindow2::openFor(laptop);
+        ASSERT_NE(invoice, nullptr);
+        EXPECT_TRUE(testsupport::pdfText(testsupport::printedPdf([&] { invoice->printInvoice2(); }))
+                        .contains(QStringLiteral("Survey")));
+        services().answers.enqueue(2); // Check
+        closes(invoice);
+        expected = {"Rope 12.00*", "Survey*"};
+    }
+    closes(laptop);
+    EXPECT_EQ(quayIn(folders[1]), expected);
+
+    home(kDesk);
+    minutesPass(30);
+    logWindow* desk = settled(openOn(kDesk, kQuay));
+    addsExpense(desk, QStringLiteral("Taxi"), QStringLiteral("18.00"));
+    desk->AutoSaveTimer_Action();
+    ASSERT_EQ(quayIn(folders[0]), (QStringList{"Rope 12.00", "Survey", "Taxi 18.00"}));
+    minutesPass(5);
+    services().takeMessages();
+    restores(backup, restore);
+    EXPECT_EQ(services().takeMessages().value(0).section(u'\n', 0, 0),
+              restore == DeskRestores::All ? dataFolderCare::kRestoredAllText : dataFolderCare::kRestoredOneText);
+    EXPECT_EQ(testsupport::readFile(pathOf(kQuay)), testsupport::readFile(platform::child(backup, kQuay)));
+    // The version with the Taxi, which the restore replaced, is in the
+    // Trash, and only that.
+    EXPECT_EQ(services().trashedAs, QStringList{pathOf(kQuay)}) << services().trashedAs.join(u'\n').toStdString();
+    services().trashed.clear();
+    services().trashedAs.clear();
+    QDir(testsupport::trashFolder()).removeRecursively();
+
+    const Computer& first = deskFirst ? kDesk : kLaptop;
+    const Computer& second = deskFirst ? kLaptop : kDesk;
+    QString told;
+    for (const Computer* c : {&first, &second, &first})
+        told += throughTheStick(*c) + u'\n';
+    EXPECT_FALSE(told.contains(QStringLiteral("not merged"))) << told.toStdString();
+    // A version a change carried replaces goes to the Trash, as always: here
+    // only Quay as both held it, never a version holding the laptop's work.
+    const QByteArray bothHeld = testsupport::readFile(platform::child(backup, kQuay));
+    for (const QString& name : QDir(testsupport::trashFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(name.startsWith(kQuay + QStringLiteral(" (the version of Folder "))) << name.toStdString();
+        EXPECT_EQ(testsupport::readFile(platform::child(testsupport::trashFolder(), name)), bothHeld)
+            << name.toStdString() << "\n" << told.toStdString();
+    }
+    for (const QString& folder : {folders[0], folders[1], stick})
+        EXPECT_EQ(quayIn(folder), expected) << folder.toStdString() << "\n" << told.toStdString();
+    if (laptopDoes != LaptopDoes::ChecksTheInvoice)
+        return;
+
+    home(kDesk);
+    const std::optional<projectfile::InvoiceCopy> copy = projectfile::lastInvoiceCopy(PrefsModule::gDataFolder, kQuay);
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_TRUE(copy->checked());
+    EXPECT_EQ(copy->host, kLaptop.host);
+    desk = settled(openOn(kDesk, kQuay));
+    for (const platform::ListBox* list : {desk->listbox1, desk->exBox})
+        for (int row = 0; row < list->ListCount(); ++row)
+            EXPECT_TRUE(list->CellCheck(row, 0)) << row;
+    services().takeMessages();
+    desk->PagePanel1->setValue(projectform::SessionsPage);
+    desk->listbox1->ListIndex(rowWith(desk->listbox1, col::Description, QStringLiteral("Survey")));
+    desk->deleteSelectedRows();
+    ASSERT_LT(rowWith(desk->listbox1, col::Description, QStringLiteral("Survey")), 0);
+    desk->EditUndo_Action();
+    ASSERT_EQ(desk->listbox1->ListCount(), 1);
+    const int back = rowWith(desk->listbox1, col::Description, QStringLiteral("Survey"));
+    ASSERT_GE(back, 0);
+    EXPECT_TRUE(desk->listbox1->CellCheck(back, 0));
+    EXPECT_TRUE(services().messages.isEmpty()) << services().takeMessages().join(u'\n').toStdString();
+    EXPECT_EQ(amountDue(desk), QStringLiteral("Amount Due = $0.00"));
+    closes(desk);
+    EXPECT_EQ(quayIn(folders[0]), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, ARestoreOfWhatTheStickHeld,
+    ::testing::Combine(::testing::Values(LaptopDoes::AddsAndTimes, LaptopDoes::ChecksTheInvoice),
+                       ::testing::Values(DeskRestores::One, DeskRestores::All), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<RestoreRoad>& info) {
+        return std::string(std::get<0>(info.param) == LaptopDoes::AddsAndTimes ? "LaptopAddsAndTimes"
+                                                                                : "LaptopChecks") +
+               (std::get<1>(info.param) == DeskRestores::One ? "_RestoreOne" : "_RestoreAll") +
+               (std::get<2>(info.param) ? "_DeskFirst" : "_LaptopFirst");
+    });
 
 // The laptop gives the client a new e-mail address while the desk runs on
 // with the address it read at its start: the desk's invoice mail and
