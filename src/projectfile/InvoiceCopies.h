@@ -24,7 +24,8 @@
 // Only the last copy of each project is kept, so the file stays small: a
 // copy recorded takes the place of the ones the file holds of its project,
 // with a time after theirs, so that it stays the later wherever copies of
-// the file are joined; two copies of the file join by keeping, of each
+// the file are joined (a conflict copy a file service kept beside the file
+// too: FolderRecords.h); two copies of the file join by keeping, of each
 // project, the later copy (by time, then id), and none of a project the
 // history says was removed. Readers skip damaged lines (a line that does not
 // read whole is no copy, and bills nothing); writers keep the lines they
