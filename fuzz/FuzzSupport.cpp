@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "platform/Files.h"
 #include "platform/Services.h"
 
 #include <QDir>
@@ -107,6 +108,31 @@ void writeBytes(const QString& path, const uint8_t* data, size_t size)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         std::abort(); // the scratch folder itself is broken: nothing to test
     f.write(reinterpret_cast<const char*>(data), qint64(size));
+}
+
+Split writeSplit(const QString& path, const QStringList& lines)
+{
+    Split split{lines.mid(0, lines.size() / 2), lines.mid(lines.size() / 2), path + QStringLiteral(" (1)")};
+    if (!platform::writeLines(path, split.head) || !platform::writeLines(split.copy, split.tail))
+        std::abort(); // the scratch folder itself is broken: nothing to test
+    return split;
+}
+
+QStringList expectJoinedApart(const QString& name, const QStringList& lines,
+                       const std::function<QStringList(const QStringList&, const QStringList&)>& join,
+                       const std::function<QStringList(const QStringList& lines)>& asRead,
+                       const std::function<QStringList(const QString& folder)>& read,
+                       const std::function<QString(const QString& folder)>& write, const QStringList& added)
+{
+    const QString folder = freshFolder();
+    const Split split = writeSplit(platform::child(folder, name), lines);
+    const QStringList joined = asRead(join(split.head, split.tail));
+    expectSame("the record joined with its conflict copy", joined, read(folder));
+    const QString why = write(folder);
+    expectTrue("the record could not be written over its conflict copy", why.isEmpty(), why);
+    expectTrue("the conflict copy stays", !QFile::exists(split.copy));
+    expectSame("the record after its conflict copy", joined + added, read(folder));
+    return joined;
 }
 
 void expectSame(const char* what, const QStringList& first, const QStringList& second)

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace fuzz {
@@ -30,6 +31,27 @@ QString freshFolder();
 
 // The input bytes as a file (its folder is created).
 void writeBytes(const QString& path, const uint8_t* data, size_t size);
+
+// A record of the data folder as a file service leaves it where two
+// computers wrote it while apart: the first half of the lines written as
+// the record at path, the rest as the conflict copy beside it (copy), as
+// the writer writes lines.
+struct Split {
+    QStringList head;
+    QStringList tail;
+    QString copy;
+};
+Split writeSplit(const QString& path, const QStringList& lines);
+// The lines so split in a fresh folder, the record's file named so: its
+// reader (read) gives what the two halves joined (join) read as (asRead);
+// a write of the record (write: "" or why not) leaves the record alone,
+// the copy gone, its reader giving that and added after it. Gives what the
+// halves joined read as.
+QStringList expectJoinedApart(const QString& name, const QStringList& lines,
+                       const std::function<QStringList(const QStringList&, const QStringList&)>& join,
+                       const std::function<QStringList(const QStringList& lines)>& asRead,
+                       const std::function<QStringList(const QString& folder)>& read,
+                       const std::function<QString(const QString& folder)>& write, const QStringList& added);
 
 // Stop the run, with both sides printed, when they differ.
 void expectSame(const char* what, const QStringList& first, const QStringList& second);

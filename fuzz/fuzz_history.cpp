@@ -1,10 +1,12 @@
 // The project history file: the reader, the round trip read -> write ->
-// read, the join of two copies by union, and what became of a project
+// read, the join of two copies by union (also as a history and the conflict
+// copy a file service kept beside it), and what became of a project
 // through any events the file holds.
 
 #include "FuzzSupport.h"
 
 #include "platform/Files.h"
+#include "platform/SharedList.h"
 #include "projectfile/ProjectHistory.h"
 
 using namespace projectfile;
@@ -25,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString folder = fuzz::freshFolder();
     fuzz::writeBytes(historyFilePath(folder), data, size);
+    const QStringList input = platform::readListFile(historyFilePath(folder)).lines;
 
     const QList<ProjectEvent> first = readProjectHistory(folder);
     const QStringList written = linesOf(first);
@@ -42,5 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const ProjectEvent& e : first)
         (void)fateSince(after, {}, e.from.isEmpty() ? e.to : e.from);
     (void)fateSince(after, eventIds(first), QStringLiteral("Acme - Site"));
+
+    // Split in two, a history and the conflict copy a file service kept
+    // beside it: read joined, and an event recorded leaves the history
+    // alone, holding both.
+    fuzz::expectJoinedApart(
+        kProjectHistoryFileName, input, joinHistoryLines,
+        [](const QStringList& lines) { return linesOf(parseProjectHistory(lines)); },
+        [](const QString& apart) { return linesOf(readProjectHistory(apart)); },
+        [&](const QString& apart) { return recordProjectEvents(apart, {added}); }, {eventLine(added)});
     return 0;
 }

@@ -1,7 +1,8 @@
 // The record of the copies of invoices that went out: the reader, the round
 // trip read -> write -> read of copies and confirmations, the join of two
 // copies of the record (each project's later copy and the confirmation
-// that stands, as often as it is joined again), a copy recorded and a
+// that stands, as often as it is joined again; also a record and the
+// conflict copy a file service kept beside it), a copy recorded and a
 // Check confirmed over whatever the file holds, and Undo Delete's answer,
 // which never bills a row the copy that went out last did not charge as it
 // stands, checked: a confirmation never bills a row the copy it confirms
@@ -12,6 +13,8 @@
 #include "platform/SharedList.h"
 #include "platform/Text.h"
 #include "projectfile/InvoiceCopies.h"
+
+#include <QFile>
 
 using namespace projectfile;
 
@@ -111,6 +114,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!after.isEmpty())
             after.removeLast();
         fuzz::expectSame("the other copies after a copy recorded", others, after);
+
+        // Split in two, a record and the conflict copy a file service kept
+        // beside it: the copy recorded over both is the project's last,
+        // every other copy of both stays, and the record is left alone.
+        const QString apart = fuzz::freshFolder();
+        const fuzz::Split split = fuzz::writeSplit(invoiceCopiesPath(apart), read.lines);
+        QStringList othersApart;
+        for (const QString& line : joinCopyLines(split.head, split.tail, {})) {
+            const std::optional<InvoiceCopy> c = parseInvoiceCopy(line);
+            const std::optional<CopyConfirmation> k = parseCopyConfirmation(line);
+            const QString project = c ? c->project : k ? k->project : QString();
+            if (!platform::sameName(project, QStringLiteral("Acme - Site")))
+                othersApart << line;
+        }
+        fuzz::expectTrue("the record could not be written over its conflict copy",
+                         recordInvoiceCopy(apart, added).isEmpty());
+        fuzz::expectTrue("the conflict copy stays", !QFile::exists(split.copy));
+        const std::optional<InvoiceCopy> lastApart = lastInvoiceCopy(apart, QStringLiteral("Acme - Site"));
+        fuzz::expectTrue("the copy recorded over a conflict copy is not the last", lastApart && lastApart->id == added.id);
+        QStringList afterApart = platform::readListFile(invoiceCopiesPath(apart)).lines;
+        if (!afterApart.isEmpty())
+            afterApart.removeLast();
+        fuzz::expectSame("the other copies after a copy recorded over a conflict copy", othersApart, afterApart);
 
         // A Check confirmed over it stands with the copy it confirms, which
         // the Check takes as it stood, and bills none of what that copy did

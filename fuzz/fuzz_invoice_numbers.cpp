@@ -1,5 +1,6 @@
 // The record of invoice numbers given: the reader, the round trip read ->
-// write -> read, the join of two copies by union, an entry recorded over
+// write -> read, the join of two copies by union (also as a record and the
+// conflict copy a file service kept beside it), an entry recorded over
 // whatever the file holds, and the rules that read it: the next number
 // never below a number the record holds, and which of two projects holding
 // one number keeps it, answered alike for either.
@@ -8,6 +9,7 @@
 
 #include "manager/ProjectCreation.h"
 #include "platform/Files.h"
+#include "platform/SharedList.h"
 #include "projectfile/InvoiceNumbers.h"
 
 #include <algorithm>
@@ -30,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString folder = fuzz::freshFolder();
     fuzz::writeBytes(invoiceNumbersPath(folder), data, size);
+    const QStringList input = platform::readListFile(invoiceNumbersPath(folder)).lines;
 
     const QList<NumberEntry> first = readInvoiceNumbers(folder);
     const QStringList written = linesOf(first);
@@ -63,5 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::expectTrue("both projects renumbered", !(oneRenumbered && twoRenumbered), e.project);
         (void)nameNow({}, e.project, e.since);
     }
+
+    // Split in two, a record and the conflict copy a file service kept
+    // beside it: read joined, and an entry recorded leaves the record
+    // alone, holding both.
+    fuzz::expectJoinedApart(
+        kInvoiceNumbersFileName, input, joinNumberLines,
+        [](const QStringList& lines) { return linesOf(parseInvoiceNumbers(lines)); },
+        [](const QString& apart) { return linesOf(readInvoiceNumbers(apart)); },
+        [&](const QString& apart) { return recordInvoiceNumbers(apart, {added}); }, {numberEntryLine(added)});
     return 0;
 }

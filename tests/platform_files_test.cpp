@@ -244,6 +244,72 @@ TEST(Files, OnlyTheExactFormOfAHiddenNameIsOneOfOurs)
     EXPECT_TRUE(isHiddenName(QStringLiteral(".hourvane-backup-0123456789ab")));
 }
 
+// The names the file services give the copy of a file they keep beside it
+// where two computers changed it while apart, and names that are no such
+// copy of it: the file itself, another file, a project file, and names that
+// merely begin with the file's.
+TEST(Files, AConflictCopyIsKnownByTheNameItsServiceGivesIt)
+{
+    const QString of = QStringLiteral("Hourvane Invoice Numbers");
+    const struct {
+        const char* name;
+        bool copy;
+    } cases[] = {
+        {"Hourvane Invoice Numbers (Desk's conflicted copy 2026-12-18)", true},
+        {"Hourvane Invoice Numbers (Desk's conflicted copy 2026-12-18) (1)", true},
+        {"Hourvane Invoice Numbers (Desk's conflicted copy 2026-12-18 (1))", true},
+        {"Hourvane Invoice Numbers (Anna - Desk\u2019s conflicted copy 2026-12-18)", true},
+        {"Hourvane Invoice Numbers (conflicted copy 2026-12-18 101530)", true},
+        {"Hourvane Invoice Numbers (conflicted copy anna 2026-12-18 101530)", true},
+        {"Hourvane Invoice Numbers_conflict-20261218-101530", true},
+        {"Hourvane Invoice Numbers.sync-conflict-20261218-101530-ABCDEFG", true},
+        {"Hourvane Invoice Numbers.sync-conflict-20261218-101530", true},
+        {"Hourvane Invoice Numbers-DESK", true},
+        {"Hourvane Invoice Numbers-DESKTOP-4F2K9Q1", true},
+        {"Hourvane Invoice Numbers (1)", true},
+        {"Hourvane Invoice Numbers (12)", true},
+        {"Hourvane Invoice Numbers", false},
+        {"Hourvane Invoice Copies", false},
+        {"Hourvane Invoice Copies (1)", false},
+        {"Harbour Works - Dock", false},
+        {"Hourvane Invoice Numbers - Dock", false},
+        {"Hourvane Invoice Numbers old", false},
+        {"Hourvane Invoice Numbers.bak", false},
+        {"Hourvane Invoice Numbers (copy)", false},
+        {"Hourvane Invoice Numbers (1) old", false},
+        {"Hourvane Invoice Numbers (1).txt", false},
+        {"Hourvane Invoice Numbers-2026", false},
+        {"Hourvane Invoice Numbers-", false},
+        {"Hourvane Invoice NumbersX", false},
+        {"Hourvane Invoice Numbers (conflicted copy)", false},
+        {"Hourvane Invoice Numbers (Desk's conflicted copy 2026-12-18).txt", false},
+        {"Hourvane Invoice Numbers.sync-conflict-2026", false},
+        {"hourvane invoice numbers (1)", false},
+        {"Old Hourvane Invoice Numbers (1)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isConflictCopyName(QString::fromUtf8(c.name), of), c.copy) << c.name;
+    EXPECT_FALSE(isConflictCopyName(QStringLiteral(" (1)"), QString()));
+
+    // Beside the file: only plain files of such names, in name order.
+    const QString folder = testsupport::makeTempFolder(QStringLiteral("copies"));
+    for (const auto& c : cases)
+        testsupport::writeFile(child(folder, QString::fromUtf8(c.name)), "x\n");
+    QDir(folder).mkdir(of + QStringLiteral(" (2)"));
+    ASSERT_TRUE(QFile::link(child(folder, of), child(folder, of + QStringLiteral(" (3)"))));
+    const int undecodable = ::open((QFile::encodeName(child(folder, of)) + "-D\xff").constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(undecodable, 0);
+    ::close(undecodable);
+    QStringList expected;
+    for (const auto& c : cases)
+        if (c.copy)
+            expected << child(folder, QString::fromUtf8(c.name));
+    expected.sort();
+    EXPECT_EQ(conflictCopiesOf(child(folder, of)), expected);
+    EXPECT_TRUE(conflictCopiesOf(child(folder, QStringLiteral("Nothing"))).isEmpty());
+    EXPECT_TRUE(conflictCopiesOf(child(child(folder, QStringLiteral("none")), of)).isEmpty());
+}
+
 TEST(Files, PlainFileNames)
 {
     EXPECT_TRUE(isPlainFileName(QStringLiteral("Acme - Website")));

@@ -1,6 +1,7 @@
 // The merge of a list file that several running copies write, and the
 // road that writes it only over what was read again.
 
+#include "FakeServices.h"
 #include "TestSupport.h"
 
 #include "platform/Files.h"
@@ -157,6 +158,123 @@ TEST_F(SharedListFile, WhatCannotBeReadIsLeftAndWhatHoldsTheResultKeepsItsTime)
     ASSERT_TRUE(save.ok);
     EXPECT_FALSE(save.written);
     EXPECT_EQ(platform::itemInfo(path).modified, old);
+}
+
+namespace {
+
+// Two copies of a list whose entries are only added: each line once.
+QStringList unite(const QStringList& first, const QStringList& second)
+{
+    QStringList out = first;
+    for (const QString& line : second)
+        if (!out.contains(line))
+            out << line;
+    return out;
+}
+
+} // namespace
+
+// Where a file service kept a conflict copy (or several) beside a list of
+// entries only added, every reader reads the list joined with each, and the
+// next write writes the joined list and only then sends the copies to the
+// Trash: one list is left, holding every entry. A copy the service brings
+// again after that is joined and tidied alike; what a change takes out
+// (an entry dropped) stays out, the copy that held it gone with the rest.
+TEST_F(SharedListFile, ReadersJoinEveryConflictCopyAndTheNextWriteLeavesOneList)
+{
+    const auto entries = [this] { return platform::folderEntries(folder); };
+    const auto adding = [](const QStringList& added) {
+        return [added](const std::optional<QStringList>& now) { return unite(now.value_or(QStringList()), added); };
+    };
+    testsupport::writeFile(path, "a\nb\n");
+    const QString dropbox = path + QStringLiteral(" (Desk's conflicted copy 2026-12-18)");
+    const QString syncthing = path + QStringLiteral(".sync-conflict-20261218-101530-ABCDEFG");
+    testsupport::writeFile(dropbox, "b\nc\n");
+    testsupport::writeFile(syncthing, "d\n");
+    const platform::ListFileRead read = platform::readJoinedListFile(path, unite);
+    ASSERT_TRUE(read.ok);
+    EXPECT_EQ(read.lines, (QStringList{"a", "b", "c", "d"}));
+    EXPECT_EQ(read.sum, platform::fileSum(path));
+    EXPECT_EQ(platform::readListFile(path).lines, (QStringList{"a", "b"}));
+    EXPECT_EQ(entries().size(), 3);
+
+    platform::ListUpdate update = platform::updateJoinedListFile(path, unite, adding({"e"}));
+    ASSERT_TRUE(update.ok) << update.error.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("a\nb\nc\nd\ne\n"));
+    EXPECT_EQ(entries(), QStringList{"list"});
+    EXPECT_EQ(fakeServices().trashedAs, (QStringList{dropbox, syncthing}));
+
+    // Nothing to add: the file holds the joined lines already, and the
+    // copy goes all the same.
+    testsupport::writeFile(path + QStringLiteral(" (1)"), "e\n");
+    update = platform::updateJoinedListFile(path, unite, adding({}));
+    ASSERT_TRUE(update.ok);
+    EXPECT_FALSE(update.written);
+    EXPECT_EQ(entries(), QStringList{"list"});
+
+    testsupport::writeFile(path + QStringLiteral(" (1)"), "f\n");
+    EXPECT_EQ(platform::readJoinedListFile(path, unite).lines, (QStringList{"a", "b", "c", "d", "e", "f"}));
+    testsupport::writeFile(path + QStringLiteral("-DESK"), "g\n");
+    update = platform::updateJoinedListFile(path, unite, [](const std::optional<QStringList>& now) {
+        QStringList kept = now.value_or(QStringList());
+        kept.removeAll(QStringLiteral("g"));
+        return kept;
+    });
+    ASSERT_TRUE(update.ok);
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("a\nb\nc\nd\ne\nf\n"));
+    EXPECT_EQ(entries(), QStringList{"list"});
+    EXPECT_EQ(platform::readJoinedListFile(path, unite).lines, (QStringList{"a", "b", "c", "d", "e", "f"}));
+
+    // No list, a copy beside its place: the copy's entries are the list's.
+    ASSERT_TRUE(QFile::remove(path));
+    testsupport::writeFile(path + QStringLiteral(" (2)"), "h\n");
+    update = platform::updateJoinedListFile(path, unite, adding({"i"}));
+    ASSERT_TRUE(update.ok);
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("h\ni\n"));
+    EXPECT_EQ(entries(), QStringList{"list"});
+}
+
+// A copy that cannot be read is left where it is and never stops the list;
+// one the service writes anew while the list is written stays, to be
+// joined next time; and one the Trash refuses is removed once joined.
+TEST_F(SharedListFile, AConflictCopyUnreadableOrWrittenAnewMeanwhileStaysUntilItIsJoined)
+{
+    const auto adding = [](const QStringList& added) {
+        return [added](const std::optional<QStringList>& now) { return unite(now.value_or(QStringList()), added); };
+    };
+    testsupport::writeFile(path, "a\n");
+    const QString unreadable = path + QStringLiteral(" (1)");
+    testsupport::writeFile(unreadable, "u\n");
+    platform::setUnreadableForTests({unreadable});
+    EXPECT_EQ(platform::readJoinedListFile(path, unite).lines, QStringList{"a"});
+    platform::ListUpdate update = platform::updateJoinedListFile(path, unite, adding({"b"}));
+    platform::setUnreadableForTests({});
+    ASSERT_TRUE(update.ok) << update.error.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("a\nb\n"));
+    EXPECT_EQ(testsupport::readFile(unreadable), QByteArray("u\n"));
+
+    const QString anew = path + QStringLiteral(" (Desk's conflicted copy 2026-12-18)");
+    testsupport::writeFile(anew, "c\n");
+    int writes = 0;
+    platform::writeSome = [&](int fd, const char* data, qint64 size) {
+        if (++writes == 1)
+            testsupport::writeFile(anew, "c\nd\n");
+        return keptWrite(fd, data, size);
+    };
+    update = platform::updateJoinedListFile(path, unite, adding({"e"}));
+    platform::writeSome = keptWrite;
+    ASSERT_TRUE(update.ok) << update.error.toStdString();
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("a\nb\nu\nc\ne\n"));
+    EXPECT_FALSE(QFile::exists(unreadable));
+    EXPECT_EQ(testsupport::readFile(anew), QByteArray("c\nd\n"));
+    EXPECT_EQ(platform::readJoinedListFile(path, unite).lines, (QStringList{"a", "b", "u", "c", "e", "d"}));
+
+    fakeServices().trashFails = true;
+    update = platform::updateJoinedListFile(path, unite, adding({}));
+    fakeServices().trashFails = false;
+    ASSERT_TRUE(update.ok);
+    EXPECT_EQ(testsupport::readFile(path), QByteArray("a\nb\nu\nc\ne\nd\n"));
+    EXPECT_EQ(platform::folderEntries(folder), QStringList{"list"});
 }
 
 namespace {

@@ -624,6 +624,57 @@ TEST_F(TwoComputersTest, TheRecordOfInvoiceCopiesKeepsAConfirmationWithItsCopyIn
         }
 }
 
+// A file service kept conflict copies beside the desk's records (its data
+// folder is shared through the service as well): of the project history,
+// of the record of invoice numbers (named with a computer's name holding
+// " - "), and of the record of invoice copies. No run carries a copy, as a
+// file or as a project: each folder's records are joined with the copies
+// it holds, and once written the copies go to the Trash, so every folder
+// ends with one record of each, holding every entry.
+TEST_F(TwoComputersTest, ConflictCopiesOfTheRecordsAreJoinedInEveryFolderAndNeverCarried)
+{
+    const QString history = "/" + projectfile::kProjectHistoryFileName;
+    const QString numbers = "/" + projectfile::kInvoiceNumbersFileName;
+    const QString copies = "/" + projectfile::kInvoiceCopiesFileName;
+    const QString e1 = "m-1\tmade\t\tAcme - Site\t2026-01-05T09:00:00.000Z\tm";
+    const QString e2 = "x-1\tremoved\tBob - Roof\t\t2026-01-05T09:20:00.000Z\tx";
+    const QString n1 = "m-1\tgiven\t00001\tAcme - Site\t2026-01-05T09:00:00.000Z\tm";
+    const QString n2 = "x-1\tout\t00002\tCat - Shed\t2026-01-05T09:20:00.000Z\tx\tprinted";
+    const QString c1 = "m-1\tcopy\tAcme - Site\t2026-01-05T09:00:00.000Z\tm\tprinted\tm-1";
+    const QString c2 = "x-1\tcopy\tAcme - Site\t2026-01-05T09:20:00.000Z\tx\tchecked\tm-1";
+    const QStringList beside{history + " (x's conflicted copy 2026-01-05)",
+                             numbers + " (Anna - X's conflicted copy 2026-01-05)", copies + ".sync-conflict-20260105-092000-ABCDEFG"};
+    fresh();
+    put(m + history, (e1 + "\n").toUtf8(), at(0));
+    put(m + numbers, (n1 + "\n").toUtf8(), at(0));
+    put(m + copies, (c1 + "\n").toUtf8(), at(0));
+    shareWhatMHolds();
+    put(m + beside[0], (e1 + "\n" + e2 + "\n").toUtf8(), at(30));
+    put(m + beside[1], (n2 + "\n").toUtf8(), at(30));
+    put(m + beside[2], (c2 + "\n").toUtf8(), at(30));
+
+    QList<folderSync::Report> runs{syncM(), syncL(), syncM()};
+    for (const QString& f : {m, l, shared}) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_EQ(sortedLines(f + history), sorted({e1, e2})) << lines(sortedLines(f + history));
+        EXPECT_EQ(sortedLines(f + numbers), sorted({n1, n2})) << lines(sortedLines(f + numbers));
+        EXPECT_EQ(sortedLines(f + copies), QStringList{c2}) << lines(sortedLines(f + copies));
+        QStringList names = platform::folderEntries(f);
+        names.removeIf([](const QString& name) { return name.startsWith(u'.'); });
+        EXPECT_EQ(names, sorted({projectfile::kProjectHistoryFileName, projectfile::kInvoiceNumbersFileName,
+                                 projectfile::kInvoiceCopiesFileName}))
+            << lines(names);
+    }
+    for (const folderSync::Report& r : runs) {
+        EXPECT_TRUE(r.failed.isEmpty()) << toldText(r);
+        EXPECT_TRUE(r.wentBack.isEmpty() && r.bothChanged.isEmpty()) << toldText(r);
+    }
+    QStringList trashed;
+    for (const QString& name : beside)
+        trashed << name.mid(1);
+    EXPECT_EQ(trashNames(), sorted(trashed));
+}
+
 // ---- random work on a desk and a laptop through a stick ----------------------------------
 
 // A desk and a laptop, each with its data folder, and a stick: between

@@ -87,6 +87,40 @@ const Computer kLaptop{QStringLiteral("laptop"), QStringLiteral("200-1")};
 const Computer kStudio{QStringLiteral("studio"), QStringLiteral("300-1")};
 const Computer kComputers[] = {kDesk, kLaptop, kStudio};
 
+// A record of the data folder that both computers wrote while apart: what
+// the first wrote since they parted is taken aside and the record set back
+// as it was then, so the other never sees it; once the other has written
+// its own, the service keeps that as the record and puts what was taken
+// aside beside it, under the name it gives a conflict copy.
+class RecordApart {
+public:
+    explicit RecordApart(QString path) : path_(std::move(path))
+    {
+        if (QFile::exists(path_))
+            then_ = testsupport::readFile(path_);
+    }
+    void takeAside()
+    {
+        aside_ = testsupport::readFile(path_);
+        if (then_)
+            testsupport::writeFile(path_, *then_);
+        else
+            QFile::remove(path_);
+    }
+    // The conflict copy's path.
+    QString putBeside(const QString& ending = QStringLiteral(" (laptop's conflicted copy 2026-12-13)")) const
+    {
+        const QString copy = path_ + ending;
+        testsupport::writeFile(copy, aside_);
+        return copy;
+    }
+
+private:
+    QString path_;
+    std::optional<QByteArray> then_;
+    QByteArray aside_;
+};
+
 class TwoComputersOneProject : public AppStartTest {
 protected:
     void SetUp() override
@@ -3095,6 +3129,49 @@ TEST_F(ProjectKnownByItsRecord, ARenameThereWithOneCorrectionIsFollowedWithEvery
             }
 }
 
+// The laptop renamed "Acme - Site" to "Acme - Web" and deleted its "Build"
+// session there, while the desk recorded a project of its own: the service
+// kept the desk's project history and the laptop's beside it as a conflict
+// copy. The desk's window reads the rename from that copy and follows it:
+// "Build" stays deleted, and the user is told of the rename alone. The
+// history's next write leaves one history holding both computers' events.
+TEST_F(ProjectKnownByItsRecord, ARenameRecordedOnlyInTheServicesConflictCopyOfTheHistoryIsFollowed)
+{
+    startAgain(QTime(10, 0));
+    makeRecordedProject();
+    QPointer<logWindow> desk = openOn(kDesk);
+    services().messages.clear();
+    const QString history = projectfile::historyFilePath(PrefsModule::gDataFolder);
+    RecordApart apart(history);
+    renamedAndCorrectedThere(Correction::SessionDeleted, Delivery::Service);
+    apart.takeAside();
+    on(kDesk);
+    madeAndRecorded(QStringLiteral("Bob - Roof"), QStringLiteral("50.00"));
+    const QString copy = apart.putBeside();
+
+    on(kDesk);
+    desk->notesFld->setPlainText(QStringLiteral("Typed on the desk"));
+    EXPECT_TRUE(desk->saveTheData());
+    EXPECT_EQ(desk->windowTitle(), web);
+    EXPECT_EQ(listed(), (QStringList{"Acme - Web", "Bob - Roof"}));
+    EXPECT_EQ(services().messages, QStringList{testsupport::renamedElsewhereNotice(kSite, web)});
+    EXPECT_TRUE(services().questions.isEmpty()) << services().questions.join(u'\n').toStdString();
+    const projectfile::ProjectData d = read(web);
+    QStringList sessions;
+    for (const projectfile::Row& r : d.sessions)
+        sessions << r.cells[col::Description];
+    EXPECT_EQ(sessions, QStringList{"Design"});
+    EXPECT_EQ(d.notes, QStringLiteral("Typed on the desk"));
+
+    madeAndRecorded(QStringLiteral("Cat - Shed"), QStringLiteral("50.00"));
+    EXPECT_FALSE(QFile::exists(copy));
+    QStringList kinds;
+    for (const QString& line : platform::readListFile(history).lines)
+        kinds << line.section(u'\t', 1, 3);
+    EXPECT_EQ(kinds, (QStringList{"made\t\tAcme - Site", "made\t\tBob - Roof", "renamed\tAcme - Site\tAcme - Web",
+                                  "made\t\tCat - Shed"}));
+}
+
 // The desk saved a version, then took in the laptop's "Taxi" with a note
 // of its own; the laptop deleted both again, so that the file holds the
 // very bytes the desk saved first, and renamed the project from them. The
@@ -4256,6 +4333,68 @@ TEST_F(TwoComputersOneProject, UndoDeleteAfterACheckWithNothingNewSentGoesByTheC
         EXPECT_TRUE(g.texts().contains(due)) << g.texts().join(u'|').toStdString();
         closeInvoice(0); // Don't Check
     }
+}
+
+// The laptop copied the invoice of "Acme - Site"; then, apart, the desk
+// deleted the session "Design" while the laptop's invoice went out and was
+// checked as billed, and the desk printed another project's invoice: both
+// wrote the record of invoice copies, so the service kept the desk's as the
+// record and the laptop's beside it as a conflict copy. Undo Delete on the
+// desk finds the laptop's copy there and brings the session back billed;
+// the record's next write leaves one record holding that copy.
+TEST_F(TwoComputersOneProject, UndoDeleteOnTheDeskFindsTheLaptopsCopyInTheServicesConflictCopy)
+{
+    Globals::gAutoCheck = QStringLiteral("ask");
+    Globals::gShowDelWarning = false;
+    const auto [desk, laptop] = sessionAndExpenseOpenOnBoth();
+    const QString folder = PrefsModule::gDataFolder;
+    on(kLaptop);
+    InvoiceWindow2* invoice = InvoiceWindow2::openFor(laptop);
+    ASSERT_NE(invoice, nullptr);
+    invoice->copyInvoice();
+    const QString record = projectfile::invoiceCopiesPath(folder);
+    RecordApart apart(record);
+
+    on(kDesk);
+    desk->PagePanel1->setValue(projectform::SessionsPage);
+    desk->listbox1->ListIndex(0);
+    desk->deleteSelectedRows();
+    ASSERT_EQ(desk->listbox1->ListCount(), 0);
+    ASSERT_TRUE(desk->saveTheData());
+    minutesPass(1);
+    on(kLaptop);
+    services().answers.enqueue(2); // Check
+    ASSERT_TRUE(invoice->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    apart.takeAside();
+    on(kDesk);
+    ASSERT_EQ(projectfile::recordInvoiceCopy(folder, projectfile::newInvoiceCopy(QStringLiteral("Bob - Roof"),
+                                                                                 QStringLiteral("printed"), {})),
+              QString());
+    const QString copy = apart.putBeside();
+
+    services().messages.clear();
+    services().messageDetails.clear();
+    desk->EditUndo_Action();
+    ASSERT_EQ(desk->listbox1->ListCount(), 1);
+    ASSERT_FALSE(services().messages.isEmpty());
+    EXPECT_EQ(services().messages.last(),
+              QStringLiteral("The session of 2026-12-12 at 9:00 AM (Design) is back, billed: the invoice that went "
+                             "out last charged it."));
+    EXPECT_TRUE(desk->listbox1->CellCheck(0, 0));
+    bothSaveAndLookTwice(desk, laptop);
+    const projectfile::ProjectData d = read();
+    ASSERT_EQ(d.sessions.size(), 1);
+    EXPECT_TRUE(d.sessions.first().checked);
+
+    ASSERT_EQ(projectfile::recordInvoiceCopy(folder, projectfile::newInvoiceCopy(QStringLiteral("Cat - Shed"),
+                                                                                 QStringLiteral("printed"), {})),
+              QString());
+    EXPECT_FALSE(QFile::exists(copy));
+    QStringList projects;
+    for (const QString& line : platform::readListFile(record).lines)
+        projects << line.section(u'\t', 2, 2) + u' ' + line.section(u'\t', 4, 5);
+    EXPECT_EQ(projects, (QStringList{"Bob - Roof desk\tprinted", "Acme - Site laptop\tchecked", "Cat - Shed desk\tprinted"}));
 }
 
 // The desk deletes the session "Design"; the laptop describes it anew, so
@@ -7681,6 +7820,109 @@ TEST_F(FolderHeldNow, WhereNeitherWentOutEveryComputerRenumbersTheSameOne)
         EXPECT_EQ(numberIn(kDock), QStringLiteral("00001"));
         EXPECT_EQ(numberIn(kPier), QStringLiteral("00002"));
     }
+}
+
+// The laptop's Pier and the desk's Dock took 00041 while apart, and the
+// laptop printed Pier's invoice; both wrote the record of invoice numbers
+// meanwhile, so the service kept the desk's as the record and the laptop's
+// beside it as a conflict copy. Whichever took its number first and
+// whichever computer opens its invoice first, Pier keeps 00041 (its client
+// holds it) and Dock is renumbered, told, on the desk; the renumbering's
+// write leaves one record holding every entry, the copy in the Trash.
+TEST_F(FolderHeldNow, AnInvoiceThatWentOutStaysItsNumberWhenTheServiceKeptItsRecordAsAConflictCopy)
+{
+    for (const bool laptopGaveFirst : {true, false})
+        for (const bool deskOpensFirst : {true, false}) {
+            SCOPED_TRACE(std::string(laptopGaveFirst ? "the laptop gave its number first, "
+                                                     : "the desk gave its number first, ") +
+                         (deskOpensFirst ? "the desk opens first" : "the laptop opens first"));
+            startBothAt(QStringLiteral("00040"));
+            Globals::gInvoiceNumber = QStringLiteral("00040");
+            const QString record = projectfile::invoiceNumbersPath(PrefsModule::gDataFolder);
+            RecordApart apart(record);
+            logWindow* dock = nullptr;
+            logWindow* pier = nullptr;
+            const auto laptopGivesAndPrints = [&] {
+                at(kLaptop);
+                pier = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Pier")).second;
+                ASSERT_NE(pier, nullptr);
+                EXPECT_TRUE(printedInvoice(pier).contains(QStringLiteral("Invoice # 00041")));
+            };
+            const auto deskGives = [&] {
+                at(kDesk);
+                dock = madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Dock")).second;
+                ASSERT_NE(dock, nullptr);
+            };
+            // Neither's project nor entries reach the other meanwhile.
+            if (laptopGaveFirst) {
+                laptopGivesAndPrints();
+                apart.takeAside();
+                notYetHere(kPier);
+                minutesPass(5);
+                deskGives();
+                arrives(kPier);
+            } else {
+                deskGives();
+                notYetHere(kDock);
+                minutesPass(5);
+                laptopGivesAndPrints();
+                apart.takeAside();
+                arrives(kDock);
+            }
+            ASSERT_NE(dock, nullptr);
+            ASSERT_NE(pier, nullptr);
+            const QString copy = apart.putBeside();
+            EXPECT_EQ(numberIn(kDock), QStringLiteral("00041"));
+            EXPECT_EQ(numberIn(kPier), QStringLiteral("00041"));
+            services().messages.clear();
+
+            const auto laptopOpens = [&] {
+                at(kLaptop);
+                InvoiceWindow2* invoice = InvoiceWindow2::openFor(pier);
+                ASSERT_NE(invoice, nullptr);
+                EXPECT_EQ(pier->invNumFld->text(), QStringLiteral("00041"));
+                invoice->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(services().messages.isEmpty()) << services().messages.join(u'\n').toStdString();
+            };
+            const auto deskOpens = [&] {
+                at(kDesk);
+                InvoiceWindow2* invoice = InvoiceWindow2::openFor(dock);
+                ASSERT_NE(invoice, nullptr);
+                invoice->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(services().messages, QStringList{renumberedNotice("00041", kPier, "00042")});
+                ASSERT_FALSE(services().messageDetails.isEmpty());
+                EXPECT_TRUE(services().messageDetails.last().contains(QStringLiteral("printed on laptop")))
+                    << services().messageDetails.last().toStdString();
+                services().messages.clear();
+            };
+            if (deskOpensFirst) {
+                deskOpens();
+                laptopOpens();
+            } else {
+                laptopOpens();
+                deskOpens();
+            }
+            EXPECT_EQ(numberIn(kPier), QStringLiteral("00041"));
+            EXPECT_EQ(numberIn(kDock), QStringLiteral("00042"));
+            EXPECT_FALSE(QFile::exists(copy));
+            EXPECT_TRUE(services().trashedAs.contains(copy));
+            const QStringList held = platform::readListFile(record).lines;
+            const auto holds = [&held](const char* kind, const char* number, const QString& project) {
+                return std::any_of(held.cbegin(), held.cend(), [&](const QString& line) {
+                    return line.section(u'\t', 1, 3) == QStringLiteral("%1\t%2\t%3").arg(kind, number, project);
+                });
+            };
+            EXPECT_TRUE(holds("given", "00041", kPier));
+            EXPECT_TRUE(holds("out", "00041", kPier));
+            EXPECT_TRUE(holds("given", "00041", kDock));
+            EXPECT_TRUE(holds("given", "00042", kDock));
+            // The next project on either computer takes a number above both.
+            at(laptopGaveFirst ? kDesk : kLaptop);
+            EXPECT_EQ(madeByNewProject(QStringLiteral("Harbour Works"), QStringLiteral("Quay")).first,
+                      QStringLiteral("00043"));
+        }
 }
 
 namespace {

@@ -22,12 +22,9 @@ namespace dataUpdate {
 
 namespace {
 
-const QString kProjectMark = QStringLiteral(" - ");
-
 bool isPlainProjectItem(const QFileInfo& item)
 {
-    return item.isFile() && !item.isSymLink() && !item.fileName().startsWith(u'.')
-           && item.fileName().contains(kProjectMark);
+    return item.isFile() && !item.isSymLink() && FileLister::isProjectName(item.fileName());
 }
 
 // The name of the data folder's backup folder, made beside it: the name a

@@ -5,6 +5,7 @@
 
 #include "manager/ProjectList.h"
 #include "manager/StatusRewrite.h"
+#include "projectfile/FolderRecords.h"
 #include "projectfile/ProjectFileFormat.h"
 #include "projectfile/RecentProjects.h"
 #include "projectfile/SideFiles.h"
@@ -32,10 +33,12 @@ namespace {
 const QString kSeparator = QStringLiteral(" - ");
 
 // A name the manager lists and the name rule lets in: an imported file
-// follows the rule of typed names (no tab, line break or "#^#").
+// follows the rule of typed names (no tab, line break or "#^#"). A
+// conflict copy of a record of the data folder is none.
 bool isProjectName(const QString& name)
 {
-    return name.contains(kSeparator) && !clientRules::holdsUnstorableText(name);
+    return name.contains(kSeparator) && !clientRules::holdsUnstorableText(name) &&
+           projectfile::recordOfConflictCopy(name).isEmpty();
 }
 
 // Moves (or copies) one file to folder/name, never over an existing item.

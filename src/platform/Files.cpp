@@ -97,6 +97,49 @@ bool isHiddenName(const QString& name, const QString& kind)
     return match.hasMatch() && (kind.isEmpty() || match.capturedView(1) == kind);
 }
 
+bool isConflictCopyName(const QString& name, const QString& of)
+{
+    if (of.isEmpty() || name.size() <= of.size() || !name.startsWith(of))
+        return false;
+    static const QRegularExpression forms(QRegularExpression::anchoredPattern(QStringLiteral(
+        "(?: \\(.+['\u2019]s conflicted copy \\d{4}-\\d{2}-\\d{2}(?: \\(\\d+\\))?\\)(?: \\(\\d+\\))?" // Dropbox
+        "| \\(conflicted copy (?:.+ )?\\d{4}-\\d{2}-\\d{2}(?: \\d{6})?\\)"  // Nextcloud, ownCloud
+        "|_conflict-\\d{8}-\\d{6}"                                               // ownCloud before
+        "|\\.sync-conflict-\\d{8}-\\d{6}(?:-[A-Z0-9]{7})?"                        // Syncthing
+        "|-(?=[A-Za-z0-9-]*[A-Za-z])[A-Za-z0-9][A-Za-z0-9-]{0,62}"                // OneDrive: the computer
+        "| \\(\\d{1,3}\\))")));                                                   // Google Drive
+    return forms.match(QStringView(name).mid(of.size())).hasMatch();
+}
+
+QStringList conflictCopiesOf(const QString& path)
+{
+    QStringList copies;
+    const QFileInfo info(path);
+    const QString of = info.fileName();
+    if (of.isEmpty())
+        return copies;
+    // A data folder may hold thousands of items: only names that begin
+    // with the file's are looked at further.
+    const QByteArray start = QFile::encodeName(of);
+    DIR* dir = ::opendir(QFile::encodeName(info.path()).constData());
+    if (!dir)
+        return copies;
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, start.constData(), std::size_t(start.size())) != 0)
+            continue;
+        QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString name = strict.decode(QByteArrayView(entry->d_name));
+        struct stat st {};
+        if (!strict.hasError() && isConflictCopyName(name, of) &&
+            ::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            copies << child(info.path(), name);
+    }
+    ::closedir(dir);
+    copies.sort();
+    return copies;
+}
+
 bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&

@@ -34,6 +34,21 @@ QString hiddenName(const QString& folder, const QString& kind);
 // of the user's own whose name merely begins so is never taken for one.
 bool isHiddenName(const QString& name, const QString& kind = {});
 
+// True when name is one a file service gives the copy of a file named of
+// (no extension) that it keeps beside the file where two computers changed
+// it while apart (a conflict copy): Dropbox "of (Desk's conflicted copy
+// 2026-12-18)", a number " (1)" inside or after it; Nextcloud and ownCloud
+// "of (conflicted copy 2026-12-18 101530)", a user's name before the date
+// too, and ownCloud's older "of_conflict-20261218-101530"; Syncthing
+// "of.sync-conflict-20261218-101530-ABCDEFG"; OneDrive "of-DESK" (the
+// computer's name, holding a letter); Google Drive "of (1)". A name that
+// merely begins with of ("of old", "of.bak", "of (copy)") is none.
+bool isConflictCopyName(const QString& name, const QString& of);
+// The plain files (links not followed) beside path, in its folder, whose
+// names isConflictCopyName takes for conflict copies of path's file, in
+// name order.
+QStringList conflictCopiesOf(const QString& path);
+
 // True when name is safe as one file name inside a folder: not empty,
 // no "/", not "." or "..", no NUL.
 bool isPlainFileName(const QString& name);

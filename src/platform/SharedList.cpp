@@ -2,8 +2,10 @@
 
 #include "platform/Files.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -395,25 +397,75 @@ ListFileRead readListFile(const QString& path)
     return read;
 }
 
-ListUpdate updateListFile(const QString& path,
-                          const std::function<QStringList(const std::optional<QStringList>& now)>& change)
+namespace {
+
+// The file's lines, and those of the conflict copies of it that read,
+// joined (where there is a join); copies: each copy joined, with the sum of
+// the bytes read.
+struct JoinedRead {
+    ListFileRead file;
+    QStringList lines;
+    QList<std::pair<QString, QByteArray>> copies;
+};
+
+JoinedRead readJoined(const QString& path, const JoinLines* join)
+{
+    JoinedRead read{readListFile(path), {}, {}};
+    read.lines = read.file.lines;
+    if (!read.file.ok || !join)
+        return read;
+    for (const QString& copy : conflictCopiesOf(path)) {
+        const ListFileRead c = readListFile(copy);
+        if (!c.ok || c.sum.isEmpty())
+            continue; // left as it is: what cannot be read may hold anything
+        read.lines = (*join)(read.lines, c.lines);
+        read.copies.append({copy, c.sum});
+    }
+    return read;
+}
+
+// The conflict copies joined into what was written go once the file reads
+// back as written. Each is set aside under a hidden name and its bytes
+// looked at there: one the service wrote anew since it was read goes back
+// to its name (or, that name taken meanwhile, to one the service could
+// have given it), to be joined next time, never away unread.
+void tidyCopies(const QString& path, const QStringList& written, const QList<std::pair<QString, QByteArray>>& copies)
+{
+    if (copies.isEmpty() || fileSum(path) != bytesSum(linesBytes(written)))
+        return;
+    for (const auto& [copy, sum] : copies) {
+        const QString aside = hiddenName(QFileInfo(copy).path(), QStringLiteral("copy"));
+        if (!renameItem(copy, aside))
+            continue;
+        if (fileSum(aside) == sum && (moveToTrash(aside, copy) || QFile::remove(aside)))
+            continue;
+        QString back = copy;
+        for (int n = 1; !renameItem(aside, back) && n < 100; ++n)
+            back = path + QStringLiteral(" (%1)").arg(n);
+    }
+}
+
+ListUpdate updateList(const QString& path, const JoinLines* join,
+                      const std::function<QStringList(const std::optional<QStringList>& now)>& change)
 {
     ListUpdate update;
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        const ListFileRead now = readListFile(path);
-        if (!now.ok) {
+        const JoinedRead now = readJoined(path, join);
+        if (!now.file.ok) {
             update.error = QStringLiteral("\"%1\" is there but cannot be read, so it was left as it is.")
                                .arg(QFileInfo(path).fileName());
             return update;
         }
-        QStringList lines = change(now.sum.isEmpty() ? std::nullopt : std::optional(now.lines));
+        const bool held = !now.file.sum.isEmpty() || !now.copies.isEmpty();
+        QStringList lines = change(held ? std::optional(now.lines) : std::nullopt);
         QString error;
-        switch (const WriteOver wrote = writeLinesOver(path, lines, now.sum, nullptr, &error)) {
+        switch (const WriteOver wrote = writeLinesOver(path, lines, now.file.sum, nullptr, &error)) {
         case WriteOver::Written:
         case WriteOver::Held:
             update.ok = true;
             update.written = wrote == WriteOver::Written;
             update.lines = std::move(lines);
+            tidyCopies(path, update.lines, now.copies);
             return update;
         case WriteOver::ChangedSince:
         case WriteOver::Gone:
@@ -426,6 +478,27 @@ ListUpdate updateListFile(const QString& path,
     update.error = QStringLiteral("\"%1\" kept being changed by another writer while it was being saved.")
                        .arg(QFileInfo(path).fileName());
     return update;
+}
+
+} // namespace
+
+ListUpdate updateListFile(const QString& path,
+                          const std::function<QStringList(const std::optional<QStringList>& now)>& change)
+{
+    return updateList(path, nullptr, change);
+}
+
+ListFileRead readJoinedListFile(const QString& path, const JoinLines& join)
+{
+    JoinedRead read = readJoined(path, &join);
+    read.file.lines = std::move(read.lines);
+    return read.file;
+}
+
+ListUpdate updateJoinedListFile(const QString& path, const JoinLines& join,
+                                const std::function<QStringList(const std::optional<QStringList>& now)>& change)
+{
+    return updateList(path, &join, change);
 }
 
 ListSave saveMergedList(const QString& path, const QStringList& base, const QList<MineRecord>& mine,

@@ -116,6 +116,25 @@ struct ListUpdate {
 ListUpdate updateListFile(const QString& path,
                           const std::function<QStringList(const std::optional<QStringList>& now)>& change);
 
+// The lists whose copies join by a rule of their own, entries only added,
+// never settled one against another (the records of the data folder): two
+// copies of such a list joined, first's lines first.
+using JoinLines = std::function<QStringList(const QStringList& first, const QStringList& second)>;
+// Where a file service found such a list written on two computers while
+// apart, it keeps one as the file and the other beside it under a name of
+// its own (conflictCopiesOf, Files.h). This reads the file joined with
+// every conflict copy of it that reads (one that does not is left out and
+// never stops the file); ok and sum are the file's own.
+ListFileRead readJoinedListFile(const QString& path, const JoinLines& join);
+// updateListFile over the file so joined: change is handed the joined
+// lines, and what it gives is written over the file alone. Only once the
+// file is written and reads back does each copy joined go, to the Trash
+// (removed where the Trash refuses it), and only where its lines, read
+// again as it is set aside, add nothing to what the file holds (a copy the
+// service wrote anew meanwhile is put back, and joined next time).
+ListUpdate updateJoinedListFile(const QString& path, const JoinLines& join,
+                                const std::function<QStringList(const std::optional<QStringList>& now)>& change);
+
 // updateListFile with mergeList of the base, what the file holds and mine.
 // A missing file holds the base: nobody removes the file, and a file gone
 // (a folder restored, a hand's removal) is no removal of every record.

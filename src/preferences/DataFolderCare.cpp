@@ -4,6 +4,7 @@
 #include "manager/ProjectList.h"
 #include "manager/ProjectStore.h"
 #include "manager/projclientmanager.h"
+#include "projectfile/FolderRecords.h"
 #include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
 #include "projectfile/ProjectFileFormat.h"
@@ -50,10 +51,12 @@ bool joinedOnRestore(const QString& name)
 }
 
 // The record of invoices of a backup (file, named so) joined to the data
-// folder's; "" or why not.
+// folder's; "" or why not. Every line of it and of the conflict copies
+// beside it goes, each once: the join into the data folder's record keeps
+// what the record keeps.
 QString joinInvoiceRecordOf(const QString& file, const QString& dataFolder)
 {
-    const platform::ListFileRead read = platform::readListFile(file);
+    const platform::ListFileRead read = platform::readJoinedListFile(file, projectfile::joinNumberLines);
     if (!read.ok)
         return QStringLiteral("the backup's copy cannot be read");
     return QFileInfo(file).fileName() == projectfile::kInvoiceCopiesFileName
@@ -359,10 +362,17 @@ fileManagerModule::TreeCopy restoreAll(const QString& backupCopy, const QString&
     const QString history = platform::child(backupCopy, projectfile::kProjectHistoryFileName);
     const QStringList invoiceRecords{platform::child(backupCopy, projectfile::kInvoiceNumbersFileName),
                                      platform::child(backupCopy, projectfile::kInvoiceCopiesFileName)};
-    const fileManagerModule::Replace replace = [&](const QString& from, const QString& namesake, QString* error) {
+    const fileManagerModule::Replace replace = [&](const QString& item, const QString& namesake, QString* error) {
         // The backup's own record of names stays in the backup.
-        if (from == record)
+        if (item == record)
             return true;
+        // A conflict copy a file service kept beside one of the records
+        // below is joined with it, as the record is: never put in the place
+        // of one the data folder holds.
+        const QString name = QFileInfo(item).fileName();
+        const QString copyOf =
+            item == platform::child(backupCopy, name) ? projectfile::recordOfConflictCopy(name) : QString();
+        const QString from = joinedOnRestore(copyOf) ? platform::child(backupCopy, copyOf) : item;
         // The project history only ever grows: the backup's events are
         // joined to the data folder's, never set back to them (what
         // happened since the backup stays recorded).

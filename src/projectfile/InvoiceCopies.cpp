@@ -380,6 +380,19 @@ QStringList joinCopyLines(const QStringList& first, const QStringList& second, c
     return out;
 }
 
+namespace {
+
+// Two copies of the record joined by what the history says of their
+// projects (a conflict copy a file service kept beside the record too).
+platform::JoinLines copiesJoin(const QList<ProjectEvent>& history)
+{
+    return [history](const QStringList& first, const QStringList& second) {
+        return joinCopyLines(first, second, history);
+    };
+}
+
+} // namespace
+
 QString recordInvoiceCopy(const QString& dataFolder, InvoiceCopy copy)
 {
     if (dataFolder.isEmpty())
@@ -387,8 +400,8 @@ QString recordInvoiceCopy(const QString& dataFolder, InvoiceCopy copy)
     const QList<ProjectEvent> history = readProjectHistory(dataFolder);
     copy.since = namedBy(history, copy.project);
     const QString key = platform::nameKey(copy.project);
-    const platform::ListUpdate update =
-        platform::updateListFile(invoiceCopiesPath(dataFolder), [&](const std::optional<QStringList>& now) {
+    const platform::ListUpdate update = platform::updateJoinedListFile(
+        invoiceCopiesPath(dataFolder), copiesJoin(history), [&](const std::optional<QStringList>& now) {
             const QStringList held = now.value_or(QStringList());
             // The copy went out after every copy of its project the file
             // holds: it takes a time after theirs, whatever this computer's
@@ -420,8 +433,8 @@ QString confirmInvoiceCopy(const QString& dataFolder, const QString& project)
     const QList<ProjectEvent> history = readProjectHistory(dataFolder);
     CopyConfirmation confirmation = newCopyConfirmation(project);
     confirmation.since = namedBy(history, project);
-    const platform::ListUpdate update =
-        platform::updateListFile(invoiceCopiesPath(dataFolder), [&](const std::optional<QStringList>& now) {
+    const platform::ListUpdate update = platform::updateJoinedListFile(
+        invoiceCopiesPath(dataFolder), copiesJoin(history), [&](const std::optional<QStringList>& now) {
             const QStringList held = now.value_or(QStringList());
             // The copy the client holds: the one that went out last as the
             // record holds it now, wherever it went out.
@@ -447,10 +460,9 @@ QString joinInvoiceCopies(const QString& dataFolder, const QStringList& lines)
     if (dataFolder.isEmpty() || lines.isEmpty())
         return QString();
     const QList<ProjectEvent> history = readProjectHistory(dataFolder);
-    const platform::ListUpdate update =
-        platform::updateListFile(invoiceCopiesPath(dataFolder), [&](const std::optional<QStringList>& now) {
-            return joinCopyLines(now.value_or(QStringList()), lines, history);
-        });
+    const platform::ListUpdate update = platform::updateJoinedListFile(
+        invoiceCopiesPath(dataFolder), copiesJoin(history),
+        [&](const std::optional<QStringList>& now) { return joinCopyLines(now.value_or(QStringList()), lines, history); });
     return update.ok ? QString() : update.error;
 }
 
@@ -496,7 +508,8 @@ std::optional<InvoiceCopy> lastInvoiceCopy(const QString& dataFolder, const QStr
 {
     if (dataFolder.isEmpty() || project.isEmpty())
         return std::nullopt;
-    const platform::ListFileRead read = platform::readListFile(invoiceCopiesPath(dataFolder));
+    const QList<ProjectEvent> history = readProjectHistory(dataFolder);
+    const platform::ListFileRead read = platform::readJoinedListFile(invoiceCopiesPath(dataFolder), copiesJoin(history));
     if (!read.ok || read.lines.isEmpty())
         return std::nullopt;
     QList<InvoiceCopy> copies;
@@ -506,7 +519,7 @@ std::optional<InvoiceCopy> lastInvoiceCopy(const QString& dataFolder, const QStr
             copies << *c;
         else if (std::optional<CopyConfirmation> c = parseCopyConfirmation(line))
             confirmations << *c;
-    return lastCopyAmong(copies, confirmations, readProjectHistory(dataFolder), project);
+    return lastCopyAmong(copies, confirmations, history, project);
 }
 
 QString lastWordId(const InvoiceCopy& copy) { return copy.confirmation ? copy.confirmation->id : copy.id; }

@@ -33,7 +33,8 @@
 // Only the last copy of each project is kept, so the file stays small: a
 // copy recorded takes the place of the ones the file holds of its project,
 // with a time after theirs (and after its confirmations'), so that it stays
-// the later wherever copies of the file are joined; two copies of the file
+// the later wherever copies of the file are joined (a conflict copy a file
+// service kept beside the file too: FolderRecords.h); two copies of the file
 // join by keeping, of each project, the later copy (by time, then id) and
 // the later confirmation of the copy that went out last (of the later copy,
 // or of a later copy whose line it lacks), else the later one naming no

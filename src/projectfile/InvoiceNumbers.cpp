@@ -97,7 +97,7 @@ QList<NumberEntry> readInvoiceNumbers(const QString& dataFolder)
 {
     if (dataFolder.isEmpty())
         return {};
-    const platform::ListFileRead read = platform::readListFile(invoiceNumbersPath(dataFolder));
+    const platform::ListFileRead read = platform::readJoinedListFile(invoiceNumbersPath(dataFolder), joinNumberLines);
     return read.ok ? parseInvoiceNumbers(read.lines) : QList<NumberEntry>();
 }
 
@@ -174,10 +174,9 @@ QString joinInvoiceNumbers(const QString& dataFolder, const QStringList& lines)
 {
     if (dataFolder.isEmpty() || lines.isEmpty())
         return QString();
-    const platform::ListUpdate update =
-        platform::updateListFile(invoiceNumbersPath(dataFolder), [&](const std::optional<QStringList>& now) {
-            return joinNumberLines(now.value_or(QStringList()), lines);
-        });
+    const platform::ListUpdate update = platform::updateJoinedListFile(
+        invoiceNumbersPath(dataFolder), joinNumberLines,
+        [&](const std::optional<QStringList>& now) { return joinNumberLines(now.value_or(QStringList()), lines); });
     return update.ok ? QString() : update.error;
 }
 

@@ -16,7 +16,8 @@
 // under its name, as the writer knew it, so that every reader follows the
 // same project through its later renames and merges. Entries are never changed, only added, so two copies of the file
 // join by union (two computers writing at once, the folder synchronisation,
-// a restore from the backup). Readers skip damaged lines and kinds they do
+// a restore from the backup, a conflict copy a file service kept beside the
+// file: FolderRecords.h). Readers skip damaged lines and kinds they do
 // not know (a later version may add kinds), writers keep them. The file's
 // name holds no " - ", so no listing of project files takes it for a
 // project.
@@ -63,8 +64,9 @@ struct NumberEntry {
 // Data folder/kInvoiceNumbersFileName; "" when there is no data folder.
 QString invoiceNumbersPath(const QString& dataFolder);
 
-// The entries of the folder's record in file order, each id once; none for
-// an empty folder name, no file or one that cannot be read.
+// The entries of the folder's record in file order (joined with its
+// conflict copies), each id once; none for an empty folder name, no file or
+// one that cannot be read.
 QList<NumberEntry> readInvoiceNumbers(const QString& dataFolder);
 // The entries of these lines; damaged lines and unknown kinds are skipped.
 QList<NumberEntry> parseInvoiceNumbers(const QStringList& lines);

@@ -146,7 +146,7 @@ std::optional<QList<ProjectEvent>> readableProjectHistory(const QString& dataFol
 {
     if (dataFolder.isEmpty())
         return QList<ProjectEvent>();
-    const platform::ListFileRead read = platform::readListFile(historyFilePath(dataFolder));
+    const platform::ListFileRead read = platform::readJoinedListFile(historyFilePath(dataFolder), joinHistoryLines);
     if (!read.ok)
         return std::nullopt;
     return parseProjectHistory(read.lines);
@@ -247,10 +247,9 @@ QString recordProjectEvents(const QString& dataFolder, const QList<ProjectEvent>
             event.madeFrom = projectfile::madeFrom(versions, host, event.sum);
         added << eventLine(event);
     }
-    const platform::ListUpdate update =
-        platform::updateListFile(historyFilePath(dataFolder), [&](const std::optional<QStringList>& now) {
-            return joinHistoryLines(now.value_or(QStringList()), added);
-        });
+    const platform::ListUpdate update = platform::updateJoinedListFile(
+        historyFilePath(dataFolder), joinHistoryLines,
+        [&](const std::optional<QStringList>& now) { return joinHistoryLines(now.value_or(QStringList()), added); });
     return update.ok ? QString() : update.error;
 }
 

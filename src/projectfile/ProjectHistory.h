@@ -17,7 +17,8 @@
 // that a window on another computer merges from the newest of them it
 // holds. A copy that knows only the first six fields reads the event as
 // before. Events are never changed, only added, so two copies of the file join by
-// union: a line whose id the file holds already is not added again. What
+// union: a line whose id the file holds already is not added again (a
+// conflict copy a file service kept beside the file too: FolderRecords.h). What
 // happened since a moment is told by the ids known then, never by the
 // times written (computers' clocks differ). Readers skip damaged lines and
 // kinds they do not know (a later version may add kinds); writers keep
@@ -82,8 +83,9 @@ struct ProjectEvent {
 // Data folder/kProjectHistoryFileName; "" when there is no data folder.
 QString historyFilePath(const QString& dataFolder);
 
-// The events of the folder's history file in file order; none for an empty
-// folder name, no file or a file that cannot be read.
+// The events of the folder's history file in file order (joined with its
+// conflict copies); none for an empty folder name, no file or a file that
+// cannot be read.
 QList<ProjectEvent> readProjectHistory(const QString& dataFolder);
 // The same, but nothing for something there that cannot be read (it may
 // hold anything), as opposed to no file or one without events.

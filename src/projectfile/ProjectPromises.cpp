@@ -97,12 +97,34 @@ QList<Promise> readPromises(const QString& dataFolder)
     QList<Promise> out;
     if (dataFolder.isEmpty())
         return out;
-    const platform::ListFileRead read = platform::readListFile(promisesFilePath(dataFolder));
+    const platform::ListFileRead read = platform::readJoinedListFile(promisesFilePath(dataFolder), joinPromiseLines);
     if (!read.ok)
         return out;
     for (const QString& line : read.lines)
         if (const std::optional<Promise> p = parsePromiseLine(line))
             out << *p;
+    return out;
+}
+
+QStringList joinPromiseLines(const QStringList& first, const QStringList& second)
+{
+    // A promise known by its id, a line that holds none by the line.
+    QSet<QString> ids;
+    QSet<QString> plain;
+    const auto add = [&](const QString& line) {
+        const std::optional<Promise> p = parsePromiseLine(line);
+        QSet<QString>& seen = p ? ids : plain;
+        const QString key = p ? p->id : line;
+        const bool isNew = !seen.contains(key);
+        seen.insert(key);
+        return isNew;
+    };
+    QStringList out = first;
+    for (const QString& line : first)
+        add(line);
+    for (const QString& line : second)
+        if (!line.isEmpty() && add(line))
+            out << line;
     return out;
 }
 
@@ -121,8 +143,8 @@ QString updatePromises(const QString& dataFolder, const QString& id, const std::
 {
     if (dataFolder.isEmpty())
         return QString();
-    const platform::ListUpdate update =
-        platform::updateListFile(promisesFilePath(dataFolder), [&](const std::optional<QStringList>& now) {
+    const platform::ListUpdate update = platform::updateJoinedListFile(
+        promisesFilePath(dataFolder), joinPromiseLines, [&](const std::optional<QStringList>& now) {
             QStringList out;
             bool placed = false;
             for (const QString& line : now.value_or(QStringList())) {

@@ -27,8 +27,9 @@
 // alone; base's check: the sum of the base's lines as writeLines writes
 // them, which a base cut short in transfer does not give (nor, where there
 // is no check, its sum): such a base is no version to merge from. Written
-// whole and atomically (platform::updateListFile); a line that does not
-// read is skipped and kept.
+// whole and atomically (platform::updateJoinedListFile, which joins a
+// conflict copy a file service kept beside it); a line that does not read
+// is skipped and kept.
 
 #include "projectfile/ProjectData.h"
 #include "projectfile/ProjectHistory.h"
@@ -65,6 +66,11 @@ QList<Promise> readPromises(const QString& dataFolder);
 // The line a promise is written as, and back.
 QString promiseLine(const Promise& promise);
 std::optional<Promise> parsePromiseLine(const QString& line);
+// The lines of two copies of the file joined (a conflict copy a file
+// service kept beside it): first's lines in their order, then each of
+// second's whose promise first does not hold by its id, a line that holds
+// no promise once.
+QStringList joinPromiseLines(const QStringList& first, const QStringList& second);
 // A promise with a fresh id.
 Promise newPromise();
 // Keeps the promise, replacing one of its id; drops the one of that id.

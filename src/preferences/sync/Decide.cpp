@@ -56,7 +56,15 @@ void Run::settle(const QString& rel, const bool in[2], bool useRecord)
         return;
     }
     if (isInvoiceRecord(it)) {
-        recordsDue << it.rel;
+        if (!recordsDue.contains(it.rel))
+            recordsDue << it.rel;
+        return;
+    }
+    if (const QString record = recordCopied(it); !record.isEmpty()) {
+        if (record == projectfile::kProjectHistoryFileName)
+            historyDue = true;
+        else if (!recordsDue.contains(record))
+            recordsDue << record;
         return;
     }
     if (!useRecord || !trusted) {

@@ -5,8 +5,10 @@
 #include "preferences/sync/Run.h"
 
 #include "manager/ProjectStore.h"
+#include "projectfile/FolderRecords.h"
 #include "projectfile/InvoiceCopies.h"
 #include "projectfile/InvoiceNumbers.h"
+#include "projectfile/ProjectPromises.h"
 #include "projectwindow/controls/FileLister.h"
 
 #include "platform/Files.h"
@@ -38,8 +40,10 @@ void Run::readHistories()
         const ItemKind kind = platform::itemInfo(path(side, historyName())).kind;
         if (kind == ItemKind::Missing)
             continue;
+        // With every conflict copy a file service kept beside it.
         const platform::ListFileRead read =
-            kind == ItemKind::File ? platform::readListFile(path(side, historyName())) : platform::ListFileRead{};
+            kind == ItemKind::File ? platform::readJoinedListFile(path(side, historyName()), projectfile::joinHistoryLines)
+                                   : platform::ListFileRead{};
         if (!read.ok) {
             history.unreadable[side] = true;
             continue;
@@ -303,6 +307,26 @@ bool Run::isInvoiceRecord(const Item& it) const
     return joinedFile(it, projectfile::kInvoiceNumbersFileName) || joinedFile(it, projectfile::kInvoiceCopiesFileName);
 }
 
+QString Run::recordCopied(const Item& it) const
+{
+    // The promises are settled as any file, and so are copies of them.
+    const QString record = it.rel.contains(u'/') ? QString() : projectfile::recordOfConflictCopy(it.rel);
+    if (record.isEmpty() || record == projectfile::kPromisesFileName || !joinedFile(it, it.rel))
+        return QString();
+    return record;
+}
+
+platform::JoinLines Run::joinOf(const QString& rel, int side) const
+{
+    // The copies follow their projects through the history, joined by now.
+    if (rel == projectfile::kInvoiceCopiesFileName)
+        return [history = projectfile::readProjectHistory(sides.root[side])](const QStringList& first,
+                                                                              const QStringList& second) {
+            return projectfile::joinCopyLines(first, second, history);
+        };
+    return projectfile::joinNumberLines;
+}
+
 void Run::joinInvoiceRecords()
 {
     for (const QString& rel : std::as_const(recordsDue)) {
@@ -313,7 +337,8 @@ void Run::joinInvoiceRecords()
             if (kind == ItemKind::Missing)
                 continue;
             const platform::ListFileRead read =
-                kind == ItemKind::File ? platform::readListFile(path(side, rel)) : platform::ListFileRead{};
+                kind == ItemKind::File ? platform::readJoinedListFile(path(side, rel), joinOf(rel, side))
+                                       : platform::ListFileRead{};
             if (!read.ok) {
                 // Neither is written over: what cannot be read may hold anything.
                 fail(path(side, rel), QStringLiteral("it cannot be read"));
@@ -323,16 +348,10 @@ void Run::joinInvoiceRecords()
             lines[side] = read.lines;
         }
         for (int side = 0; side < 2 && readable; ++side) {
-            // The copies follow their projects through the history, joined
-            // by now.
-            const QList<projectfile::ProjectEvent> history = rel == projectfile::kInvoiceCopiesFileName
-                                                                 ? projectfile::readProjectHistory(sides.root[side])
-                                                                 : QList<projectfile::ProjectEvent>();
+            const platform::JoinLines join = joinOf(rel, side);
             const platform::ListUpdate update =
-                platform::updateListFile(path(side, rel), [&](const std::optional<QStringList>& now) {
-                    return rel == projectfile::kInvoiceCopiesFileName
-                               ? projectfile::joinCopyLines(now.value_or(QStringList()), lines[1 - side], history)
-                               : projectfile::joinNumberLines(now.value_or(QStringList()), lines[1 - side]);
+                platform::updateJoinedListFile(path(side, rel), join, [&](const std::optional<QStringList>& now) {
+                    return join(now.value_or(QStringList()), lines[1 - side]);
                 });
             if (!update.ok) {
                 fail(path(side, rel), update.error);
@@ -366,7 +385,8 @@ void Run::joinHistories()
     for (int side = 0; side < 2; ++side) {
         const QStringList& theirs = history.lines[1 - side];
         const platform::ListUpdate update =
-            platform::updateListFile(path(side, rel), [&](const std::optional<QStringList>& now) {
+            platform::updateJoinedListFile(path(side, rel), projectfile::joinHistoryLines,
+                                           [&](const std::optional<QStringList>& now) {
                 return projectfile::joinHistoryLines(
                     projectfile::joinHistoryLines(now.value_or(QStringList()), theirs), added);
             });

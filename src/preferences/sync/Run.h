@@ -13,6 +13,8 @@
 #include "preferences/sync/Sides.h"
 #include "projectfile/ProjectHistory.h"
 
+#include "platform/SharedList.h"
+
 #include <QHash>
 #include <QList>
 #include <QMultiHash>
@@ -362,13 +364,24 @@ struct Run {
     // one version against another, but joined once the walk has ended.
     bool isInvoiceRecord(const Item& it) const;
 
+    // A conflict copy a file service kept beside one of these records (the
+    // history, the records of invoices) at the top, a file (or missing) on
+    // both sides: the record's name; else "". It is never carried nor
+    // settled: each folder's is joined into its own record with the
+    // record, and tidied away once that is written (platform::
+    // updateJoinedListFile), so the record is joined once the walk has ended.
+    QString recordCopied(const Item& it) const;
+
     // Both folders' records met in the walk joined and written in each
     // folder that lacked any of it (read again and joined with what it
     // holds then): the numbers by union, so a number given in either folder
     // is never given again in the other; the copies keeping each project's
     // later copy, so Undo Delete in either folder knows the copy that went
-    // out last in both. What cannot be read is left as it is, told.
+    // out last in both. Each folder's record is read and written joined
+    // with its conflict copies. What cannot be read is left as it is, told.
     void joinInvoiceRecords();
+    // How two copies of the record are joined in that folder.
+    platform::JoinLines joinOf(const QString& rel, int side) const;
 
     // ---- doing it (Carry.cpp)
 

@@ -1,5 +1,7 @@
 #include "projectwindow/controls/FileLister.h"
 
+#include "projectfile/FolderRecords.h"
+
 #include "platform/Services.h"
 #include "platform/Text.h"
 
@@ -63,7 +65,9 @@ bool isVisibleProjectFile(const QFileInfo& item)
 
 bool FileLister::isProjectName(const QString& name)
 {
-    return name.contains(kProjectMark) && !name.startsWith(u'.');
+    // A conflict copy of a record of the data folder is none, whatever
+    // computer's name it holds.
+    return name.contains(kProjectMark) && !name.startsWith(u'.') && projectfile::recordOfConflictCopy(name).isEmpty();
 }
 
 bool FileLister::isLineBreak(QChar c)

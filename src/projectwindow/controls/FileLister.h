@@ -43,8 +43,8 @@ public:
     // links not followed, in name order (letter case ignored, ties in
     // code order).
     static QFileInfoList folderItems(const QString& folder);
-    // True when the listing shows the item: a name holding " - " and no
-    // line break, not hidden, and a plain file or a link to one.
+    // True when the listing shows the item: a project's name (isProjectName)
+    // holding no line break, and a plain file or a link to one.
     static bool isListed(const QFileInfo& item);
     // True when the item would be listed but for a line break in its name
     // (CR, LF, NEL, or the Unicode line and paragraph separators), which
@@ -52,6 +52,8 @@ public:
     static bool isSkippedForLineBreak(const QFileInfo& item);
     // The line breaks that rule counts.
     static bool isLineBreak(QChar c);
-    // A name the list shows as a project's: it holds " - " and is not hidden.
+    // A name the list shows as a project's: it holds " - " and is not hidden
+    // nor a conflict copy of a record of the data folder
+    // (projectfile::recordOfConflictCopy).
     static bool isProjectName(const QString& name);
 };
