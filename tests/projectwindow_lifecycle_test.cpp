@@ -280,3 +280,23 @@ TEST_F(ProjectLifecycle, DestroyingAWindowWithACellInEditRunsNoHandlerOfIt)
     QApplication::processEvents();
     EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join('\n').toStdString();
 }
+
+// A closed window is kept, not deleted: whatever of it was still counting
+// down (the autosave, the steps of its opening) would otherwise act on the
+// data folder at any later moment, in the middle of a synchronisation too.
+TEST_F(ProjectLifecycle, AClosedWindowHasNothingLeftCountingDown)
+{
+    logWindow* w = newWindow("Acme - A");
+    addRow(w, "done");
+    w->show();
+    w->AutoSaveTimer->setMode(platform::Timer::Multiple);
+    w->AddtoRecentTimer->setMode(platform::Timer::Single);
+    w->statusDateTimer->setMode(platform::Timer::Single);
+    ASSERT_TRUE(w->close());
+    QStringList running;
+    for (const platform::Timer* t : w->findChildren<platform::Timer*>(Qt::FindDirectChildrenOnly))
+        if (t->isRunning())
+            running << t->objectName();
+    EXPECT_TRUE(running.isEmpty()) << running.join(u' ').toStdString();
+    EXPECT_EQ(platform::Timer::fireSingleShots(w), 0);
+}

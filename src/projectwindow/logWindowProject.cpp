@@ -21,6 +21,7 @@
 #include "platform/Printing.h"
 #include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/Timer.h"
 #include "platform/Windows.h"
 #include "projectwindow/SessionMath.h"
 #include "projectwindow/delWarningWindow.h"
@@ -249,6 +250,13 @@ void logWindow::Close()
         if (logWindow* w = Globals::logWins.at(i))
             w->myArrayIndex = i;
     myArrayIndex = -1;
+    // A closed window is kept (what points at it stays valid) but acts no
+    // more: an autosave, a catch-up with its file or a step of its opening
+    // still counting down (the recent projects' entry, the status date)
+    // would otherwise touch the data folder at any later moment, in the
+    // middle of a synchronisation too.
+    for (platform::Timer* t : findChildren<platform::Timer*>(Qt::FindDirectChildrenOnly))
+        t->setMode(platform::Timer::Off);
 }
 
 // ---- pages ------------------------------------------------------------------------
