@@ -43,10 +43,10 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
 // The project in the file as it stands, or nothing when the file is no
 // project file; *read as the reader tells it, either way.
 std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options,
-                                       projectfile::ReadInfo* read = nullptr)
+                                       projectfile::ReadInfo* read = nullptr, QByteArray* sum = nullptr)
 {
     projectfile::ReadInfo info;
-    ProjectData data = projectfile::readProjectFile(path, options, &info);
+    ProjectData data = projectfile::readProjectFile(path, options, &info, sum);
     if (read)
         *read = info;
     if (!info.opened || !info.isProjectFile || info.cutShort)
@@ -180,10 +180,11 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder)
 }
 
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
-                                        const projectfile::ReadOptions& options, projectfile::ReadInfo* info)
+                                        const projectfile::ReadOptions& options, projectfile::ReadInfo* info,
+                                        QByteArray* sum)
 {
     projectfile::ReadInfo read;
-    std::optional<ProjectData> data = readProject(path, options, &read);
+    std::optional<ProjectData> data = readProject(path, options, &read, sum);
     if (info)
         *info = read;
     if (!data)
@@ -337,8 +338,9 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     // links, before anything is written; a side file that cannot be read
     // would be left behind with no project.
     QList<QList<sideFiles::Link>> links;
-    const auto read = [&](const QString& path, const QString& name) -> std::optional<ReadProject> {
-        std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read);
+    const auto read = [&](const QString& path, const QString& name,
+                          QByteArray* sum = nullptr) -> std::optional<ReadProject> {
+        std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read, nullptr, sum);
         if (!p)
             out.problem = unreadable(name);
         else if (const auto held = std::find_if(p->data.running.cbegin(), p->data.running.cend(),
@@ -356,7 +358,9 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
                               .arg(name);
         return out.problem.isEmpty() ? p : std::nullopt;
     };
-    const std::optional<ReadProject> target = read(plan.targetPath, plan.targetName);
+    // (The target's sum as read: the merged project is written over that.)
+    QByteArray targetSum;
+    const std::optional<ReadProject> target = read(plan.targetPath, plan.targetName, &targetSum);
     if (!target)
         return out;
     QList<ReadProject> sources;
@@ -452,13 +456,13 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
                           .arg(plan.targetName);
         return out;
     }
-    // A version this computer wrote, made from the (first) project merged
-    // in as it went: what a window of that project on another computer
-    // follows it here from, also once the merged project is stored and
-    // brought back, or restored.
+    // A version this computer wrote over the project merged into, as the
+    // merge read it: what a window of that project on another computer
+    // follows a later rename, store and bring-back or restore from, the rows
+    // moved in being rows added. (A window of a project merged in follows
+    // from the versions the record of its merge names.)
     projectfile::keepVersion(projectfile::versionsFolder(),
-                             {platform::fileSum(plan.targetPath), platform::services().hostName(), true,
-                              platform::fileSum(merged.first()->path)},
+                             {platform::fileSum(plan.targetPath), platform::services().hostName(), true, targetSum},
                              projectfile::writeProjectLines(*saved, App::projectWriteOptions()));
     out.merged = true;
 

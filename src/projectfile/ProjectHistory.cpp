@@ -279,21 +279,44 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     // sum the project left its name with.
     QByteArray backSum;
     QStringList backFrom;
-    const auto cameBack = [&out, &backSum, &backFrom](const ProjectEvent& e) {
+    // Merged into another: its rows moved from the file the merge names and
+    // the versions that was made from. The project it went into, brought
+    // back since as a copy, was made from those for these rows; what the
+    // copy's own record names is the other project's.
+    QString mergedAway;
+    QStringList movedFrom;
+    // The versions the records of projects merged into it name: none of
+    // them is a version of this project to merge from.
+    QSet<QString> tookIn;
+    const auto mergedInto = [&tookIn](const ProjectEvent& e) {
+        if (!e.sum.isEmpty())
+            tookIn.insert(shortSum(e.sum));
+        for (const QString& v : e.madeFrom)
+            tookIn.insert(v);
+    };
+    const auto cameBack = [&](const ProjectEvent& e) {
+        const bool theOther = !mergedAway.isEmpty() && e.undoes != mergedAway;
+        if (!theOther)
+            mergedAway.clear();
         out.broughtBack = true;
         backSum = e.sum;
-        backFrom = e.madeFrom;
+        backFrom = theOther ? movedFrom : e.madeFrom;
         out.movedSum = e.sum;
         if (!e.sum.isEmpty()) {
             out.sum = e.sum;
-            out.madeFrom = e.madeFrom;
+            out.madeFrom = backFrom;
         }
     };
     for (const ProjectEvent& e : all) {
-        if (known.contains(e.id))
+        if (known.contains(e.id)) {
+            if (e.kind == EventKind::Merged && platform::sameName(e.to, name) && !platform::sameName(e.from, name))
+                mergedInto(e);
             continue;
+        }
         const bool fromIt = platform::sameName(e.from, current);
         const bool ontoIt = platform::sameName(e.to, current);
+        if (e.kind == EventKind::Merged && ontoIt && !fromIt)
+            mergedInto(e);
         const bool away = state != State::Alive || !platform::sameName(current, name);
         // Another project under the name it left, for as long as that one
         // stands there.
@@ -317,6 +340,12 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 if (platform::sameName(e.from, name)) {
                     out.sum = e.sum;
                     out.madeFrom = e.madeFrom;
+                }
+                if (mergedAway.isEmpty()) {
+                    mergedAway = e.id;
+                    movedFrom = e.madeFrom;
+                    if (!e.sum.isEmpty())
+                        movedFrom.prepend(shortSum(e.sum));
                 }
                 out.movedSum = e.sum;
                 state = State::Merged;
@@ -388,6 +417,8 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
         if (state != State::MadeAnew)
             madeOver.clear();
     }
+    out.madeFrom.removeIf([&tookIn](const QString& v) { return tookIn.contains(v); });
+    backFrom.removeIf([&tookIn](const QString& v) { return tookIn.contains(v); });
     switch (state) {
     case State::Alive:
         if (current == name) {
