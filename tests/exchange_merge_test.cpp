@@ -872,18 +872,20 @@ ProjectData randomMergeProject(std::mt19937& random, bool taxOn, const QString& 
 // distance, notes with LF. Opened and closed, a merged project keeps its
 // bytes.
 // The merged project is kept on this computer as a version written over the
-// project merged into, as the merge read it: what its file was made from is
-// that project's versions, never a project merged in (the record of each
-// merge names the versions its rows moved from).
-TEST_F(Merge, TheMergedProjectIsMadeFromTheProjectMergedInto)
+// project merged into, as the merge read it, that took in the rows of the
+// projects merged in: what its file was made from is that project's
+// versions first, then each project's merged in, in the list's order.
+TEST_F(Merge, TheMergedProjectIsMadeFromTheProjectMergedIntoAndThoseMergedIn)
 {
-    const QByteArray target = platform::fileSum(pathOf("Acme - Target"));
+    QStringList files;
+    for (const char* name : {"Acme - Target", "Acme - A", "Beta - B"})
+        files << projectfile::shortSum(platform::fileSum(pathOf(name)));
     const projectMerge::Outcome out =
         projectMerge::runMerge(plan({"Acme - A", "Acme - Target", "Beta - B"}, 1), data, options());
     ASSERT_TRUE(out.merged) << out.problem.toStdString();
     EXPECT_EQ(projectfile::madeFrom(projectfile::versionsFolder(), platform::services().hostName(),
                                     platform::fileSum(pathOf("Acme - Target"))),
-              QStringList{projectfile::shortSum(target)});
+              files);
 }
 
 TEST_F(Merge, AMergedProjectOpenedAndClosedKeepsItsBytes)

@@ -6750,6 +6750,21 @@ protected:
         }
     }
 
+    // The folder's records of that kind as the earlier release wrote them
+    // after a merge: naming the file of "Acme - Print" merged in (of that
+    // sum) as what the file moved was made from.
+    static void recordedAsTheEarlierReleaseDid(const QString& folder, projectfile::EventKind kind,
+                                               const QByteArray& printSum)
+    {
+        QStringList lines;
+        for (projectfile::ProjectEvent e : projectfile::readProjectHistory(folder)) {
+            if (e.kind == kind)
+                e.madeFrom = {projectfile::shortSum(printSum)};
+            lines << projectfile::eventLine(e);
+        }
+        ASSERT_TRUE(platform::writeLines(projectfile::historyFilePath(folder), lines));
+    }
+
     // The laptop's work, done in a data folder (`laptopDoes`), reaches the
     // desk's window, which does its part (`deskDoes`): on the shared folder
     // the laptop works there first; else the laptop takes its copy, the desk
@@ -6931,14 +6946,7 @@ TEST_F(MergedIntoThenMoved, ARecordNamingTheProjectMergedInKeepsEveryRowAndTells
             desk, Reach::HistoryFirst,
             [&](const QString& folder) {
                 mergedThenMovedIn(folder, Then::Renamed);
-                // The rename's record as the earlier release wrote it.
-                QStringList lines;
-                for (projectfile::ProjectEvent e : projectfile::readProjectHistory(folder)) {
-                    if (e.kind == projectfile::EventKind::Renamed)
-                        e.madeFrom = {projectfile::shortSum(printSum)};
-                    lines << projectfile::eventLine(e);
-                }
-                ASSERT_TRUE(platform::writeLines(projectfile::historyFilePath(folder), lines));
+                recordedAsTheEarlierReleaseDid(folder, projectfile::EventKind::Renamed, printSum);
             },
             [&] {
                 on(kDesk);
@@ -6960,6 +6968,39 @@ TEST_F(MergedIntoThenMoved, ARecordNamingTheProjectMergedInKeepsEveryRowAndTells
             << fakeServices().messageDetails.join(u'\n').toStdString();
         EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
     }
+}
+
+// The same where the laptop stored "Acme - Site" and brought it back after
+// the merge, its record naming the versions of "Acme - Print" as what the
+// copy was made from, and the desk opened the project after that record
+// came and before the copy: the copy the record names comes as a change of
+// unknown age, merged from nothing of "Acme - Print", every row kept.
+TEST_F(MergedIntoThenMoved, ACopyWhoseRecordNamesTheProjectMergedInKeepsEveryRow)
+{
+    QPointer<logWindow> site = bothMadeAndSiteOpenOnDesk(true);
+    site->close();
+    QCoreApplication::processEvents();
+    const QByteArray printSum = platform::fileSum(pathOf(print));
+    laptopTakes();
+    onLaptop([&] {
+        mergedThenMovedIn(away, Then::StoredAndBack);
+        recordedAsTheEarlierReleaseDid(away, projectfile::EventKind::BroughtBack, printSum);
+    });
+    QList<Piece> pieces = piecesFromLaptop();
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.kind == Piece::History && b.kind != Piece::History; });
+    deliver(pieces.takeFirst());
+    QPointer<logWindow> desk = openOn(kDesk);
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(describe(p));
+        deliver(p);
+        deskTicks(desk);
+    }
+    deskEnds(desk);
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(sessionsOf(kSite).join(QStringLiteral(", ")).toStdString(), "Build 60, Design 60, Proofs 60");
+    EXPECT_EQ(expensesOf(kSite).join(QStringLiteral(", ")).toStdString(), "Fonts 20.00, Paper 7.00");
 }
 
 // The other way round: the desk opened "Acme - Site" once, and its window

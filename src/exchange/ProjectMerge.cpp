@@ -364,10 +364,11 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     if (!target)
         return out;
     QList<ReadProject> sources;
+    QList<QByteArray> sourceSums;
     for (const Source* s : merged) {
         if (options.progress)
             options.progress(s->rowText);
-        std::optional<ReadProject> data = read(s->path, s->name);
+        std::optional<ReadProject> data = read(s->path, s->name, &sourceSums.emplace_back());
         if (!data)
             return out;
         // Its mark goes with the merge: the user is told what its row books.
@@ -457,13 +458,16 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
         return out;
     }
     // A version this computer wrote over the project merged into, as the
-    // merge read it: what a window of that project on another computer
-    // follows a later rename, store and bring-back or restore from, the rows
-    // moved in being rows added. (A window of a project merged in follows
-    // from the versions the record of its merge names.)
-    projectfile::keepVersion(projectfile::versionsFolder(),
-                             {platform::fileSum(plan.targetPath), platform::services().hostName(), true, targetSum},
+    // merge read it, that took in the rows of the projects merged in: what a
+    // window of any of them on another computer follows a later rename,
+    // store and bring-back or restore from, a version of its own project
+    // (the rows moved in being rows added to the project merged into).
+    const QByteArray mergedSum = platform::fileSum(plan.targetPath);
+    const QString versions = projectfile::versionsFolder();
+    const QString host = platform::services().hostName();
+    projectfile::keepVersion(versions, {mergedSum, host, true, targetSum},
                              projectfile::writeProjectLines(*saved, App::projectWriteOptions()));
+    projectfile::keepMovedIn(versions, host, mergedSum, sourceSums);
     out.merged = true;
 
     // The target's file now holds what its side files held; a source's side

@@ -265,6 +265,35 @@ QSet<QString> eventIds(const QList<ProjectEvent>& events)
     return ids;
 }
 
+namespace {
+
+// Whether the event merged another project into the one called `name`.
+bool mergedIntoName(const ProjectEvent& e, const QString& name)
+{
+    return e.kind == EventKind::Merged && platform::sameName(e.to, name) && !platform::sameName(e.from, name);
+}
+
+// The versions the record of a merge names: the file it took in, and what
+// that was made from.
+void addMergedVersions(QSet<QString>& to, const ProjectEvent& e)
+{
+    if (!e.sum.isEmpty())
+        to.insert(shortSum(e.sum));
+    for (const QString& v : e.madeFrom)
+        to.insert(v);
+}
+
+} // namespace
+
+QSet<QString> versionsMergedInto(const QList<ProjectEvent>& all, const QString& name)
+{
+    QSet<QString> out;
+    for (const ProjectEvent& e : all)
+        if (mergedIntoName(e, name))
+            addMergedVersions(out, e);
+    return out;
+}
+
 Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const QString& name)
 {
     enum class State { Alive, Merged, Removed, MadeAnew };
@@ -288,12 +317,6 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     // The versions the records of projects merged into it name: none of
     // them is a version of this project to merge from.
     QSet<QString> tookIn;
-    const auto mergedInto = [&tookIn](const ProjectEvent& e) {
-        if (!e.sum.isEmpty())
-            tookIn.insert(shortSum(e.sum));
-        for (const QString& v : e.madeFrom)
-            tookIn.insert(v);
-    };
     const auto cameBack = [&](const ProjectEvent& e) {
         const bool theOther = !mergedAway.isEmpty() && e.undoes != mergedAway;
         if (!theOther)
@@ -309,14 +332,14 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     };
     for (const ProjectEvent& e : all) {
         if (known.contains(e.id)) {
-            if (e.kind == EventKind::Merged && platform::sameName(e.to, name) && !platform::sameName(e.from, name))
-                mergedInto(e);
+            if (mergedIntoName(e, name))
+                addMergedVersions(tookIn, e);
             continue;
         }
         const bool fromIt = platform::sameName(e.from, current);
         const bool ontoIt = platform::sameName(e.to, current);
         if (e.kind == EventKind::Merged && ontoIt && !fromIt)
-            mergedInto(e);
+            addMergedVersions(tookIn, e);
         const bool away = state != State::Alive || !platform::sameName(current, name);
         // Another project under the name it left, for as long as that one
         // stands there.

@@ -114,6 +114,11 @@ QStringList joinHistoryLines(const QStringList& first, const QStringList& second
 
 QSet<QString> eventIds(const QList<ProjectEvent>& events);
 
+// The versions the records of projects merged into the project called
+// `name` name (the file each merge took in and what that was made from):
+// those projects' versions, none of this one's to merge from.
+QSet<QString> versionsMergedInto(const QList<ProjectEvent>& all, const QString& name);
+
 // A field as the history writes it: Tabs, line breaks and backslashes
 // escaped, never cut; and read back (nothing for a broken escape).
 QString escapedField(const QString& text);
