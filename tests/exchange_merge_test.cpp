@@ -11,11 +11,13 @@
 #include "manager/ProjectList.h"
 #include "manager/projclientmanager.h"
 #include "platform/DateTime.h"
+#include "platform/Services.h"
 #include "platform/Timer.h"
 #include "preferences/PrefsRules.h"
 #include "preferences/PrefsWindow2.h"
 #include "platform/Windows.h"
 #include "projectfile/ExchangeFormat.h"
+#include "projectfile/ProjectVersions.h"
 #include "projectwindow/controls/FileLister.h"
 
 #include <QCheckBox>
@@ -869,6 +871,23 @@ ProjectData randomMergeProject(std::mt19937& random, bool taxOn, const QString& 
 // merged rows: the travel amount with the tax taken once on the merged
 // distance, notes with LF. Opened and closed, a merged project keeps its
 // bytes.
+// The merged project is kept on this computer as a version written over the
+// project merged into, as the merge read it, that took in the rows of the
+// projects merged in: what its file was made from is that project's
+// versions first, then each project's merged in, in the list's order.
+TEST_F(Merge, TheMergedProjectIsMadeFromTheProjectMergedIntoAndThoseMergedIn)
+{
+    QStringList files;
+    for (const char* name : {"Acme - Target", "Acme - A", "Beta - B"})
+        files << projectfile::shortSum(platform::fileSum(pathOf(name)));
+    const projectMerge::Outcome out =
+        projectMerge::runMerge(plan({"Acme - A", "Acme - Target", "Beta - B"}, 1), data, options());
+    ASSERT_TRUE(out.merged) << out.problem.toStdString();
+    EXPECT_EQ(projectfile::madeFrom(projectfile::versionsFolder(), platform::services().hostName(),
+                                    platform::fileSum(pathOf("Acme - Target"))),
+              files);
+}
+
 TEST_F(Merge, AMergedProjectOpenedAndClosedKeepsItsBytes)
 {
     std::mt19937 random(14104);

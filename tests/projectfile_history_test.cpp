@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/SharedList.h"
 #include "projectfile/ProjectHistory.h"
+#include "projectfile/ProjectVersions.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -187,6 +188,61 @@ TEST(ProjectHistory, ARenameTellsTheFileItLeftAndWhetherItsNameWasTakenSince)
     fate = fateSince(removed, {}, "A - x");
     EXPECT_EQ(fate.gone, "e1");
     EXPECT_TRUE(fate.sum.isEmpty());
+}
+
+// What a moved file was made from, as a window merges from it: for a
+// project others were merged into, never a version the record of their
+// merge names (the earlier release named the first merged in as what the
+// merged file was made from); for one merged into another that came back
+// since as a copy, what its own rows moved from (the copy's own record
+// names the other project's), unless its merge itself was undone.
+TEST(ProjectHistory, WhatAFileWasMadeFromIsNeverAVersionOfAnotherProject)
+{
+    const QString p = QStringLiteral("000000000000000a");
+    const QString p1 = QStringLiteral("00000000000000a1");
+    const QString s0 = QStringLiteral("00000000000000b0");
+    const QString c0 = QStringLiteral("00000000000000c0");
+    const QByteArray pSum = QByteArray::fromHex(p.toLatin1()) + QByteArray(24, '\1');
+    ASSERT_EQ(shortSum(pSum), p);
+    const auto made = [&pSum](QList<ProjectEvent> all, const QList<QStringList>& from) {
+        for (qsizetype i = 0; i < all.size() && i < from.size(); ++i) {
+            all[i].madeFrom = from[i];
+            if (!from[i].isEmpty() || all[i].kind == EventKind::Merged)
+                all[i].sum = all[i].kind == EventKind::Merged ? QByteArray(pSum) : QByteArray("sum");
+        }
+        return all;
+    };
+
+    // Merged into "S - s", which is then renamed, or stored and brought
+    // back: what the record names of "P - p" is none of "S - s"'s, known or
+    // not.
+    const QList<ProjectEvent> renamed =
+        made(events({"e1 merged P - p>S - s", "e2 renamed S - s>W - w"}), {{p1}, {p, p1, s0}});
+    EXPECT_EQ(fateSince(renamed, {}, "S - s").madeFrom, QStringList{s0});
+    EXPECT_EQ(fateSince(renamed, {"e1"}, "S - s").madeFrom, QStringList{s0});
+    const QList<ProjectEvent> back = made(events({"e1 merged P - p>S - s", "e2 removed S - s>", "e3 back >S - s<e2"}),
+                                          {{p1}, {}, {p, s0}});
+    EXPECT_EQ(fateSince(back, {}, "S - s").madeFrom, QStringList{s0});
+    EXPECT_TRUE(fateSince(back, {}, "S - s").broughtBack);
+
+    // "P - p" itself follows from what its merge names, also after "S - s"
+    // came back as a copy made from its own versions.
+    Fate fate = fateSince(made(events({"e1 merged P - p>S - s", "e2 removed S - s>", "e3 back >S - s<e2"}),
+                               {{p1}, {}, {s0}}),
+                          {}, "P - p");
+    EXPECT_EQ(fate.kind, Fate::Renamed);
+    EXPECT_EQ(fate.name, "S - s");
+    EXPECT_TRUE(fate.broughtBack);
+    EXPECT_EQ(fate.sum, "sum");
+    EXPECT_EQ(fate.madeFrom, (QStringList{p, p1}));
+    EXPECT_EQ(fateSince(made(events({"e1 merged P - p>S - s", "e2 renamed S - s>W - w"}), {{p1}, {s0}}), {},
+                        "P - p")
+                  .madeFrom,
+              QStringList{p1});
+    // Its merge undone (it came back on its own): the copy's.
+    fate = fateSince(made(events({"e1 merged P - p>S - s", "e2 back >P - p<e1"}), {{p1}, {c0}}), {}, "P - p");
+    EXPECT_EQ(fate.kind, Fate::Nothing);
+    EXPECT_EQ(fate.madeFrom, QStringList{c0});
 }
 
 // A stored project brought back undoes the removal recorded last of its

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "projectfile/ProjectHistory.h"
 #include "projectfile/ProjectVersions.h"
 
@@ -234,6 +235,68 @@ TEST(ProjectVersions, TheRecordOfAMoveNamesTheVersionsItsFileWasMadeFrom)
     EXPECT_EQ(fate.kind, Fate::Nothing);
     EXPECT_TRUE(fate.broughtBack);
     EXPECT_EQ(fate.madeFrom, back.madeFrom);
+}
+
+// A merge made here took in the rows of another file: what the merged
+// file, and one written over it since, were made from names the way back
+// from the file it replaced first, then the file the rows moved from and
+// its own way back here. The note goes with its version when pruned, and
+// stays while the version is in use.
+TEST(ProjectVersions, RowsMovedInNameTheFileTheyCameFromAfterTheWayBack)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QStringList t0 = projectLines(3, QStringLiteral("t")), s0 = projectLines(2, QStringLiteral("s"));
+    QStringList t1 = t0, s1 = s0, merged = t0, edited;
+    t1[2] = QStringLiteral("t changed");
+    s1[2] = QStringLiteral("s changed");
+    merged = t1;
+    merged.insert(5, QStringLiteral("row 9 s changed"));
+    edited = merged;
+    edited.removeAt(2);
+    ASSERT_TRUE(keepVersion(folder, {sumOf(t0), "laptop", false, {}}, t0));
+    ASSERT_TRUE(keepVersion(folder, written(t1, "laptop", sumOf(t0)), t1));
+    ASSERT_TRUE(keepVersion(folder, {sumOf(s0), "laptop", false, {}}, s0));
+    ASSERT_TRUE(keepVersion(folder, written(s1, "laptop", sumOf(s0)), s1));
+    ASSERT_TRUE(keepVersion(folder, written(merged, "laptop", sumOf(t1)), merged));
+    ASSERT_TRUE(keepMovedIn(folder, "laptop", sumOf(merged), {sumOf(s1)}));
+    ASSERT_TRUE(keepVersion(folder, written(edited, "laptop", sumOf(merged)), edited));
+
+    const auto shortOf = [](const QList<QStringList>& versions) {
+        QStringList out;
+        for (const QStringList& v : versions)
+            out << shortSum(sumOf(v));
+        return out;
+    };
+    EXPECT_EQ(madeFrom(folder, "laptop", sumOf(merged)), shortOf({t1, t0, s1, s0}));
+    EXPECT_EQ(madeFrom(folder, "laptop", sumOf(edited)), shortOf({merged, t1, t0, s1, s0}));
+    EXPECT_TRUE(madeFrom(folder, "desk", sumOf(merged)).isEmpty()) << "another host's";
+    // A note damaged (a sum cut short, a line of something else) names
+    // only the sums it holds whole; one of another kind, none.
+    QString note;
+    for (const QString& name : filesIn(folder))
+        if (name.endsWith(QLatin1String(".in")))
+            note = platform::child(folder, name);
+    ASSERT_FALSE(note.isEmpty());
+    const QByteArray kept = testsupport::readFile(note);
+    const QString s1Hex = platform::hexText(sumOf(s1));
+    testsupport::writeFile(note, (kMovedInHeader + "\nzz\n" + s1Hex.left(9) + "\n\n").toUtf8());
+    EXPECT_EQ(madeFrom(folder, "laptop", sumOf(merged)), shortOf({t1, t0}));
+    testsupport::writeFile(note, ("something else\n" + s1Hex + "\n").toUtf8());
+    EXPECT_EQ(madeFrom(folder, "laptop", sumOf(merged)), shortOf({t1, t0}));
+    testsupport::writeFile(note, kept);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 old = now.addDays(-kKeptDays - 1).toMSecsSinceEpoch();
+    for (const QString& name : filesIn(folder))
+        ASSERT_TRUE(platform::setModified(platform::child(folder, name), old));
+    ASSERT_TRUE(keepVersion(folder, written(merged, "laptop", sumOf(t1)), merged)) << "written again: used";
+    pruneVersions(folder, now.addDays(-kKeptDays));
+    EXPECT_EQ(filesIn(folder).size(), 2);
+    EXPECT_EQ(madeFrom(folder, "laptop", sumOf(merged)), shortOf({t1, s1}));
+    for (const QString& name : filesIn(folder))
+        ASSERT_TRUE(platform::setModified(platform::child(folder, name), old));
+    pruneVersions(folder, now.addDays(-kKeptDays));
+    EXPECT_TRUE(filesIn(folder).isEmpty());
 }
 
 // What nothing wrote or read for long goes, a key with the versions kept

@@ -14,6 +14,7 @@
 
 #include "app/App.h"
 #include "exchange/ProjectMerge.h"
+#include "exchange/ProjectMergeWindow.h"
 #include "manager/ClientRules.h"
 #include "invoice/InvoiceModule.h"
 #include "invoice/InvoiceWindow2.h"
@@ -44,6 +45,7 @@
 #include "projectwindow/ProjectFollowing.h"
 #include "projectwindow/ProjectWindowControls.h"
 #include "projectwindow/SessionMath.h"
+#include "projectwindow/controls/FileLister.h"
 #include "projectwindow/Totals.h"
 #include "projectwindow/logWindow.h"
 #include "reports/ReportValues.h"
@@ -5248,20 +5250,23 @@ protected:
     bool mergedOnLaptop(const QString& from, const QString& into)
     {
         bool merged = false;
-        onLaptop([&] {
-            projectMerge::Options options;
-            options.read = App::projectReadOptions();
-            options.removeSources = false;
-            if (!projectMerge::runMerge(projectMerge::planMerge({into, from}, 0, away), away, options).merged)
-                return;
-            const QString source = platform::child(away, from);
-            projectfile::ProjectEvent event = projectfile::newEvent(projectfile::EventKind::Merged, from, into);
-            event.sum = platform::fileSum(source);
-            ASSERT_TRUE(platform::moveToTrash(source));
-            ASSERT_EQ(projectfile::recordProjectEvents(away, {event}), QString());
-            merged = true;
-        });
+        onLaptop([&] { merged = mergedIn(away, from, into); });
         return merged;
+    }
+    // The same in that folder, the data folder of the computer doing it.
+    static bool mergedIn(const QString& folder, const QString& from, const QString& into)
+    {
+        projectMerge::Options options;
+        options.read = App::projectReadOptions();
+        options.removeSources = false;
+        if (!projectMerge::runMerge(projectMerge::planMerge({into, from}, 0, folder), folder, options).merged)
+            return false;
+        const QString source = platform::child(folder, from);
+        projectfile::ProjectEvent event = projectfile::newEvent(projectfile::EventKind::Merged, from, into);
+        event.sum = platform::fileSum(source);
+        EXPECT_TRUE(platform::moveToTrash(source));
+        EXPECT_EQ(projectfile::recordProjectEvents(folder, {event}), QString());
+        return true;
     }
 
     // "Acme - Site" made and open on the desk, nothing told yet.
@@ -7145,6 +7150,450 @@ TEST_F(FollowedFromAway, AnHourKeptByAWindowClosedWhileAwaitingARenameIsInTheRen
         EXPECT_FALSE(anyRunningMark());
         EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
     }
+}
+
+// ---- a project merged into this one elsewhere, then moved on ----------------------------
+
+namespace {
+
+// What the laptop does to "Acme - Site" after Merge Projects moved "Acme -
+// Print" into it: Rename Project to "Acme - Web", Edit Client renaming its
+// client "Acme Ltd" (the project files follow), or Store and the stored
+// project brought back.
+enum class Then { Renamed, ClientRenamed, StoredAndBack };
+
+const char* nameOf(Then t)
+{
+    switch (t) {
+    case Then::Renamed: return "renamed";
+    case Then::ClientRenamed: return "its client renamed";
+    case Then::StoredAndBack: return "stored and brought back";
+    }
+    return "";
+}
+
+// How the laptop's work reaches the desk: on the one shared folder, or from
+// the laptop's own folder through a service, its history before the files
+// or after them.
+enum class Reach { SharedFolder, HistoryFirst, FilesFirst };
+
+const char* nameOf(Reach r)
+{
+    switch (r) {
+    case Reach::SharedFolder: return "on the shared folder";
+    case Reach::HistoryFirst: return "through a service, the history first";
+    case Reach::FilesFirst: return "through a service, the files first";
+    }
+    return "";
+}
+
+} // namespace
+
+class MergedIntoThenMoved : public FollowedFromAway {
+protected:
+    QString movedTo(Then t) const
+    {
+        return t == Then::Renamed ? web : t == Then::ClientRenamed ? QStringLiteral("Acme Ltd - Site") : kSite;
+    }
+
+    // "Acme - Print" with the session "Proofs" of an hour (at the time and
+    // rate of "Design" in "Acme - Site", three days before) and the expense
+    // "Paper"; where the desk opened it once (weeks ago), this computer
+    // keeps the version it read.
+    void makePrintWithProofs(bool openedOnDesk)
+    {
+        makePrint();
+        projectfile::ProjectData d = read(print);
+        projectfile::Row proofs = read(kSite).sessions.first();
+        proofs.cells[col::Date] = QStringLiteral("2026-12-09");
+        proofs.cells[col::Description] = QStringLiteral("Proofs");
+        proofs.id = 0;
+        proofs.idDerived = false;
+        d.sessions << proofs;
+        ASSERT_TRUE(platform::writeLines(pathOf(print), projectfile::writeProjectLines(d, App::projectWriteOptions())));
+        if (!openedOnDesk)
+            return;
+        QPointer<logWindow> w = openOn(kDesk, print);
+        w->close();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(QDir(projectfile::versionsFolder()).isEmpty());
+    }
+
+    // In that folder, the data folder of the computer: Merge Projects moves
+    // "Acme - Print" into "Acme - Site", which is then moved on.
+    void mergedThenMovedIn(const QString& folder, Then then)
+    {
+        ASSERT_TRUE(mergedIn(folder, print, kSite));
+        minutesPass(1);
+        const QString file = platform::child(folder, kSite);
+        switch (then) {
+        case Then::Renamed: {
+            const projectCreation::RenameOutcome renamed =
+                projectCreation::renameProject(folder, file, QStringLiteral("Acme"), QStringLiteral("Web"), false);
+            ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+            break;
+        }
+        case Then::ClientRenamed: {
+            const clientRules::RenameResult renamed =
+                clientRules::renameClientFiles(folder, QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
+            ASSERT_EQ(renamed.done.size(), 1u);
+            for (const clientRules::Rename& r : renamed.done)
+                projectStore::followProjectRename(folder, r.from, r.to);
+            break;
+        }
+        case Then::StoredAndBack: {
+            const QString storage = testsupport::makeTempFolder(QStringLiteral("stored"));
+            ASSERT_EQ(projectStore::storeProjectFile(file, storage), projectStore::Transfer::Done);
+            ASSERT_EQ(projectStore::importProjectFile(platform::child(storage, kSite), folder, nullptr, nullptr,
+                                                      nullptr, true),
+                      projectStore::Transfer::Done);
+            break;
+        }
+        }
+    }
+
+    // The folder's records of that kind as the earlier release wrote them
+    // after a merge: naming the file of "Acme - Print" merged in (of that
+    // sum) as what the file moved was made from.
+    static void recordedAsTheEarlierReleaseDid(const QString& folder, projectfile::EventKind kind,
+                                               const QByteArray& printSum)
+    {
+        QStringList lines;
+        for (projectfile::ProjectEvent e : projectfile::readProjectHistory(folder)) {
+            if (e.kind == kind)
+                e.madeFrom = {projectfile::shortSum(printSum)};
+            lines << projectfile::eventLine(e);
+        }
+        ASSERT_TRUE(platform::writeLines(projectfile::historyFilePath(folder), lines));
+    }
+
+    // The laptop's work, done in a data folder (`laptopDoes`), reaches the
+    // desk's window, which does its part (`deskDoes`): on the shared folder
+    // the laptop works there first; else the laptop takes its copy, the desk
+    // does its part, the laptop works in its own folder and the service
+    // brings each piece, the history first or last. The desk's window ticks
+    // after each, and closes where `closes` says once the first has come.
+    void reachesDesk(QPointer<logWindow>& desk, Reach reach, const std::function<void(const QString&)>& laptopDoes,
+                     const std::function<void()>& deskDoes, bool closes = false)
+    {
+        if (reach == Reach::SharedFolder) {
+            on(kLaptop);
+            laptopDoes(shared);
+            deskDoes();
+            if (closes)
+                deskEnds(desk);
+            deskTicks(desk);
+            return;
+        }
+        laptopTakes();
+        deskDoes();
+        onLaptop([&] { laptopDoes(away); });
+        QList<Piece> pieces = piecesFromLaptop();
+        const bool historyFirst = reach == Reach::HistoryFirst;
+        std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+            return (a.kind == Piece::History) == historyFirst && (b.kind == Piece::History) != historyFirst;
+        });
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(describe(pieces[i]));
+            deliver(pieces[i]);
+            deskTicks(desk);
+            if (closes && i == 0)
+                deskEnds(desk);
+        }
+    }
+
+    // "Acme - Site" and "Acme - Print" made (the latter opened once on the
+    // desk where `printOpened` says), the desk's window of "Acme - Site"
+    // open, nothing told yet.
+    QPointer<logWindow> bothMadeAndSiteOpenOnDesk(bool printOpened)
+    {
+        startFresh(QTime(8, 0));
+        onConflict = OnConflict::SetAside;
+        makeRecordedProject();
+        makePrintWithProofs(printOpened);
+        QPointer<logWindow> desk = openOn(kDesk);
+        fakeServices().messages.clear();
+        fakeServices().messageDetails.clear();
+        return desk;
+    }
+
+    // The laptop merges and moves the project on, and its work reaches the
+    // desk, whose window works meanwhile as `state` says (after deleting
+    // "Build" or shortening it, where `fix` says). The desk's window then.
+    QPointer<logWindow> deskFollows(Then then, Reach reach, Desk state, std::optional<Fix> fix, bool printOpened,
+                                    bool closes = false)
+    {
+        QPointer<logWindow> desk = bothMadeAndSiteOpenOnDesk(printOpened);
+        reachesDesk(
+            desk, reach, [&](const QString& folder) { mergedThenMovedIn(folder, then); },
+            [&] {
+                on(kDesk);
+                if (fix)
+                    fixBuild(desk, *fix);
+                deskWorks(desk, state);
+            },
+            closes);
+        return desk;
+    }
+
+    // The one project the laptop's work made holds every row once: "Design",
+    // "Build" as the desk left it, the session it timed (timed: "" none),
+    // "Fonts", its "Parking" where it saved one, and "Proofs" and "Paper"
+    // merged in; no session runs, and no row was kept untold.
+    void holdsEveryRowOnce(const QString& name, Desk state, std::optional<Fix> fix, const QString& timed)
+    {
+        EXPECT_EQ(listed(), QStringList{name});
+        QStringList sessions{QStringLiteral("Design 60"), QStringLiteral("Proofs 60")};
+        if (!fix)
+            sessions << QStringLiteral("Build 60");
+        else if (*fix == Fix::Shortened)
+            sessions << QStringLiteral("Build 30");
+        if (!timed.isEmpty())
+            sessions << timed;
+        EXPECT_EQ(sessionsOf(name).join(QStringLiteral(", ")).toStdString(),
+                  sorted(sessions).join(QStringLiteral(", ")).toStdString());
+        QStringList expenses{QStringLiteral("Fonts 20.00"), QStringLiteral("Paper 7.00")};
+        if (state == Desk::Saved)
+            expenses << QStringLiteral("Parking 4.00");
+        EXPECT_EQ(expensesOf(name).join(QStringLiteral(", ")).toStdString(),
+                  sorted(expenses).join(QStringLiteral(", ")).toStdString());
+        EXPECT_FALSE(anyRunningMark());
+        EXPECT_FALSE(told(QStringLiteral("lacked rows"))) << fakeServices().messages.join(u'\n').toStdString();
+    }
+};
+
+// The desk opened "Acme - Print" once; its window of "Acme - Site" is open,
+// idle, with an expense saved, its session paused or timing, the duplicate
+// "Build" deleted or shortened where it works. The laptop merges "Acme -
+// Print" (Proofs, Paper) into "Acme - Site" and moves it on (Rename Project,
+// Edit Client, Store and bring back) before the desk's window read the
+// merged file: on the shared folder, or through a service in either order.
+// The desk follows from a version of its own project: "Proofs" and "Paper"
+// are rows added there and stay, what the desk did to "Build" stands, and
+// nothing is told of rows kept. So too where the desk never held "Acme -
+// Print".
+TEST_F(MergedIntoThenMoved, RowsMergedInStayWhenTheProjectIsMovedOnBeforeTheDeskReadThem)
+{
+    const struct {
+        Desk state;
+        std::optional<Fix> fix;
+    } desks[] = {{Desk::Idle, std::nullopt},
+                 {Desk::Saved, Fix::Deleted},
+                 {Desk::Paused, Fix::Shortened},
+                 {Desk::Timing, Fix::Deleted}};
+    for (const bool printOpened : {true, false})
+        for (const Then then : {Then::Renamed, Then::ClientRenamed, Then::StoredAndBack})
+            for (const Reach reach : {Reach::SharedFolder, Reach::HistoryFirst, Reach::FilesFirst})
+                for (const auto& [state, fix] : desks) {
+                    // A copy that comes before its record, over a file the desk
+                    // saved since, is a change made there (as for any copy put
+                    // in place).
+                    if (then == Then::StoredAndBack && reach == Reach::FilesFirst && fix)
+                        continue;
+                    SCOPED_TRACE(std::string("merged into and ") + nameOf(then) + " " + nameOf(reach) + ", " +
+                                 deskName(state) + (fix ? std::string(", ") + fixName(*fix) : std::string()) +
+                                 (printOpened ? "" : ", the desk never held \"Acme - Print\""));
+                    QPointer<logWindow> desk = deskFollows(then, reach, state, fix, printOpened);
+                    if (desk && !desk->isClosed())
+                        EXPECT_EQ(desk->windowTitle(), movedTo(then));
+                    const QString timed = deskEnds(desk);
+                    holdsEveryRowOnce(movedTo(then), state, fix, timed);
+                    // (A file that went before its record came is asked about.)
+                    if (reach != Reach::FilesFirst)
+                        EXPECT_TRUE(fakeServices().questions.isEmpty())
+                            << fakeServices().questions.join(u'\n').toStdString();
+                }
+}
+
+// As above, the record of the laptop's work coming first: the desk's window
+// goes on keeping its rows in "Acme - Site" (idle, or with "Build" deleted
+// and "Parking" saved) and is closed before the rest comes. Once it has, the
+// desk's manager lists the projects and does what the window promised: the
+// desk's rows go into the project the record names, merged from a version of
+// their own project, "Proofs" and "Paper" staying, nothing told of rows kept.
+TEST_F(MergedIntoThenMoved, WhatAClosedWindowPromisedKeepsTheRowsMergedIn)
+{
+    for (const Then then : {Then::Renamed, Then::ClientRenamed})
+        for (const bool saved : {false, true}) {
+            SCOPED_TRACE(std::string("merged into and ") + nameOf(then) +
+                         (saved ? ", \"Build\" deleted and \"Parking\" saved" : ", the desk idle"));
+            const Desk state = saved ? Desk::Saved : Desk::Idle;
+            const std::optional<Fix> fix = saved ? std::optional<Fix>(Fix::Deleted) : std::nullopt;
+            QPointer<logWindow> desk = deskFollows(then, Reach::HistoryFirst, state, fix, true, true);
+            EXPECT_TRUE(!desk || desk->isClosed());
+            on(kDesk);
+            platform::single<projclientmanager>()->loadList();
+            QCoreApplication::processEvents();
+
+            EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
+            holdsEveryRowOnce(movedTo(then), state, fix, QString());
+        }
+}
+
+// The laptop recorded the rename as the earlier release did, naming the
+// versions of "Acme - Print" as what "Acme - Web" was made from. The desk
+// holds one of them, but it is the project merged in, not its own: it
+// cannot tell what the laptop changed in "Acme - Site", so every row stays
+// once, "Proofs" and "Paper" too, and the rows the merged file lacked are
+// told by name. ("Build", which the window deleted, stays deleted where the
+// window itself follows: it wrote that row. Its promise, done once it
+// closed, cannot tell, and keeps it.)
+TEST_F(MergedIntoThenMoved, ARecordNamingTheProjectMergedInKeepsEveryRowAndTellsThem)
+{
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes ? "the window closed, its promise done by the manager" : "the window open");
+        QPointer<logWindow> desk = bothMadeAndSiteOpenOnDesk(true);
+        const QByteArray printSum = platform::fileSum(pathOf(print));
+        reachesDesk(
+            desk, Reach::HistoryFirst,
+            [&](const QString& folder) {
+                mergedThenMovedIn(folder, Then::Renamed);
+                recordedAsTheEarlierReleaseDid(folder, projectfile::EventKind::Renamed, printSum);
+            },
+            [&] {
+                on(kDesk);
+                fixBuild(desk, Fix::Deleted);
+                deskWorks(desk, Desk::Saved);
+            },
+            closes);
+        deskEnds(desk);
+        on(kDesk);
+        platform::single<projclientmanager>()->loadList();
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(listed(), QStringList{web});
+        EXPECT_EQ(sessionsOf(web).join(QStringLiteral(", ")).toStdString(),
+                  closes ? "Build 60, Design 60, Proofs 60" : "Design 60, Proofs 60");
+        EXPECT_EQ(expensesOf(web).join(QStringLiteral(", ")).toStdString(), "Fonts 20.00, Paper 7.00, Parking 4.00");
+        EXPECT_TRUE(fakeServices().messageDetails.join(u'\n').contains(QStringLiteral("\"Parking\"")))
+            << fakeServices().messages.join(u'\n').toStdString() << "\n"
+            << fakeServices().messageDetails.join(u'\n').toStdString();
+        EXPECT_TRUE(projectfile::readPromises(shared).isEmpty());
+    }
+}
+
+// The same where the laptop stored "Acme - Site" and brought it back after
+// the merge, its record naming the versions of "Acme - Print" as what the
+// copy was made from, and the desk opened the project after that record
+// came and before the copy: the copy the record names comes as a change of
+// unknown age, merged from nothing of "Acme - Print", every row kept.
+TEST_F(MergedIntoThenMoved, ACopyWhoseRecordNamesTheProjectMergedInKeepsEveryRow)
+{
+    QPointer<logWindow> site = bothMadeAndSiteOpenOnDesk(true);
+    site->close();
+    QCoreApplication::processEvents();
+    const QByteArray printSum = platform::fileSum(pathOf(print));
+    laptopTakes();
+    onLaptop([&] {
+        mergedThenMovedIn(away, Then::StoredAndBack);
+        recordedAsTheEarlierReleaseDid(away, projectfile::EventKind::BroughtBack, printSum);
+    });
+    QList<Piece> pieces = piecesFromLaptop();
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.kind == Piece::History && b.kind != Piece::History; });
+    deliver(pieces.takeFirst());
+    QPointer<logWindow> desk = openOn(kDesk);
+    for (const Piece& p : pieces) {
+        SCOPED_TRACE(describe(p));
+        deliver(p);
+        deskTicks(desk);
+    }
+    deskEnds(desk);
+
+    EXPECT_EQ(listed(), QStringList{kSite});
+    EXPECT_EQ(sessionsOf(kSite).join(QStringLiteral(", ")).toStdString(), "Build 60, Design 60, Proofs 60");
+    EXPECT_EQ(expensesOf(kSite).join(QStringLiteral(", ")).toStdString(), "Fonts 20.00, Paper 7.00");
+}
+
+// The other way round: the desk opened "Acme - Site" once, and its window
+// of "Acme - Print" is open; there it deletes "Paper" and adds "Ink". The
+// laptop merges "Acme - Print" into "Acme - Site" and renames that, or
+// stores it and brings it back. The desk's window follows from the version
+// of its own project the merge moved, never from the version of "Acme -
+// Site" this computer keeps: the rows of "Acme - Site" stay, "Paper" stays
+// deleted, "Ink" is added.
+TEST_F(MergedIntoThenMoved, AWindowOfTheProjectMergedInFollowsFromItsOwnVersion)
+{
+    for (const Then then : {Then::Renamed, Then::StoredAndBack})
+        for (const Reach reach : {Reach::SharedFolder, Reach::HistoryFirst, Reach::FilesFirst}) {
+            // (Not where the record of the copy brought back comes before
+            // it: "Acme - Site" as it was before the merge, whose rate and
+            // dates are those of "Acme - Print", is taken for the project
+            // meanwhile.)
+            if (then == Then::StoredAndBack && reach == Reach::HistoryFirst)
+                continue;
+            SCOPED_TRACE(std::string("merged into and ") + nameOf(then) + " " + nameOf(reach));
+            QPointer<logWindow> site = bothMadeAndSiteOpenOnDesk(false);
+            site->close();
+            QCoreApplication::processEvents();
+            QPointer<logWindow> desk = openOn(kDesk, print);
+            reachesDesk(
+                desk, reach, [&](const QString& folder) { mergedThenMovedIn(folder, then); },
+                [&] {
+                    on(kDesk);
+                    minutesPass(1);
+                    desk->exBox->RemoveRow(rowOfExpense(desk, QStringLiteral("Paper")));
+                    desk->totalExpenses();
+                    desk->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Ink"), QStringLiteral("3.00"),
+                                     QString());
+                    ASSERT_TRUE(desk->saveTheData());
+                });
+            if (desk && !desk->isClosed())
+                EXPECT_EQ(desk->windowTitle(), movedTo(then));
+            deskEnds(desk);
+
+            EXPECT_EQ(listed(), QStringList{movedTo(then)});
+            EXPECT_EQ(sessionsOf(movedTo(then)).join(QStringLiteral(", ")).toStdString(),
+                      "Build 60, Design 60, Proofs 60");
+            EXPECT_EQ(expensesOf(movedTo(then)).join(QStringLiteral(", ")).toStdString(), "Fonts 20.00, Ink 3.00");
+            EXPECT_FALSE(told(QStringLiteral("lacked rows"))) << fakeServices().messages.join(u'\n').toStdString();
+        }
+}
+
+// On one computer nothing is followed: the desk merges "Acme - Print" into
+// "Acme - Site" (its window of it closed, as Merge Projects closes it) and
+// renames it, then opens "Acme - Web" and adds an expense: every row once,
+// nothing told. A window timing the project there keeps the merge from
+// starting (asked to close, Cancel): nothing is merged or kept as merged.
+TEST_F(MergedIntoThenMoved, OnOneComputerTheMergeAndTheRenameChangeNothingElse)
+{
+    startFresh(QTime(8, 0));
+    makeRecordedProject();
+    makePrintWithProofs(true);
+    QPointer<logWindow> w = openOn(kDesk);
+    startDescribed(w, QStringLiteral("Timed"));
+    autosaves(w, 1);
+    fakeServices().messages.clear();
+    const QByteArray siteBefore = testsupport::readFile(pathOf(kSite));
+    const QStringList versionsBefore = QDir(projectfile::versionsFolder()).entryList(QDir::Files);
+    {
+        ProjectMergeWindow* merge = ProjectMergeWindow::openWith({kSite, print});
+        merge->Listbox1->ListIndex(0);
+        merge->Listbox1_Change();
+        fakeServices().answers.enqueue(2); // Cancel, asked to keep the session
+        EXPECT_FALSE(merge->PushButton3_Action());
+        merge->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(w && !w->isClosed() && w->hasSession());
+    EXPECT_EQ(testsupport::readFile(pathOf(kSite)), siteBefore);
+    EXPECT_EQ(QDir(projectfile::versionsFolder()).entryList(QDir::Files), versionsBefore);
+    EXPECT_EQ(listed(), (QStringList{print, kSite}));
+    EXPECT_EQ(fakeServices().messages, QStringList{QStringLiteral("The projects were not merged.")});
+    fakeServices().messages.clear();
+
+    on(kDesk);
+    const QString timed = deskEnds(w);
+    ASSERT_TRUE(mergedIn(shared, print, kSite));
+    const projectCreation::RenameOutcome renamed = projectCreation::renameProject(
+        shared, pathOf(kSite), QStringLiteral("Acme"), QStringLiteral("Web"), false);
+    ASSERT_EQ(renamed.result, projectCreation::RenameResult::Renamed);
+    QPointer<logWindow> again = openOn(kDesk, web);
+    again->addExpense(QStringLiteral("2026-12-13"), QStringLiteral("Parking"), QStringLiteral("4.00"), QString());
+    EXPECT_TRUE(again->saveTheData());
+    deskEnds(again);
+    holdsEveryRowOnce(web, Desk::Saved, std::nullopt, timed);
+    EXPECT_TRUE(fakeServices().messages.isEmpty()) << fakeServices().messages.join(u'\n').toStdString();
 }
 
 // ---- what the data folder holds now: invoice numbers, clients, a rename -------------------

@@ -43,10 +43,10 @@ bool saveWithProjectWriter(const QString& dataFolder, const QString& name, const
 // The project in the file as it stands, or nothing when the file is no
 // project file; *read as the reader tells it, either way.
 std::optional<ProjectData> readProject(const QString& path, const projectfile::ReadOptions& options,
-                                       projectfile::ReadInfo* read = nullptr)
+                                       projectfile::ReadInfo* read = nullptr, QByteArray* sum = nullptr)
 {
     projectfile::ReadInfo info;
-    ProjectData data = projectfile::readProjectFile(path, options, &info);
+    ProjectData data = projectfile::readProjectFile(path, options, &info, sum);
     if (read)
         *read = info;
     if (!info.opened || !info.isProjectFile || info.cutShort)
@@ -180,10 +180,11 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder)
 }
 
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
-                                        const projectfile::ReadOptions& options, projectfile::ReadInfo* info)
+                                        const projectfile::ReadOptions& options, projectfile::ReadInfo* info,
+                                        QByteArray* sum)
 {
     projectfile::ReadInfo read;
-    std::optional<ProjectData> data = readProject(path, options, &read);
+    std::optional<ProjectData> data = readProject(path, options, &read, sum);
     if (info)
         *info = read;
     if (!data)
@@ -337,8 +338,9 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     // links, before anything is written; a side file that cannot be read
     // would be left behind with no project.
     QList<QList<sideFiles::Link>> links;
-    const auto read = [&](const QString& path, const QString& name) -> std::optional<ReadProject> {
-        std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read);
+    const auto read = [&](const QString& path, const QString& name,
+                          QByteArray* sum = nullptr) -> std::optional<ReadProject> {
+        std::optional<ReadProject> p = readAsOpened(path, dataFolder, name, options.read, nullptr, sum);
         if (!p)
             out.problem = unreadable(name);
         else if (const auto held = std::find_if(p->data.running.cbegin(), p->data.running.cend(),
@@ -356,14 +358,17 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
                               .arg(name);
         return out.problem.isEmpty() ? p : std::nullopt;
     };
-    const std::optional<ReadProject> target = read(plan.targetPath, plan.targetName);
+    // (The target's sum as read: the merged project is written over that.)
+    QByteArray targetSum;
+    const std::optional<ReadProject> target = read(plan.targetPath, plan.targetName, &targetSum);
     if (!target)
         return out;
     QList<ReadProject> sources;
+    QList<QByteArray> sourceSums;
     for (const Source* s : merged) {
         if (options.progress)
             options.progress(s->rowText);
-        std::optional<ReadProject> data = read(s->path, s->name);
+        std::optional<ReadProject> data = read(s->path, s->name, &sourceSums.emplace_back());
         if (!data)
             return out;
         // Its mark goes with the merge: the user is told what its row books.
@@ -452,14 +457,17 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
                           .arg(plan.targetName);
         return out;
     }
-    // A version this computer wrote, made from the (first) project merged
-    // in as it went: what a window of that project on another computer
-    // follows it here from, also once the merged project is stored and
-    // brought back, or restored.
-    projectfile::keepVersion(projectfile::versionsFolder(),
-                             {platform::fileSum(plan.targetPath), platform::services().hostName(), true,
-                              platform::fileSum(merged.first()->path)},
+    // A version this computer wrote over the project merged into, as the
+    // merge read it, that took in the rows of the projects merged in: what a
+    // window of any of them on another computer follows a later rename,
+    // store and bring-back or restore from, a version of its own project
+    // (the rows moved in being rows added to the project merged into).
+    const QByteArray mergedSum = platform::fileSum(plan.targetPath);
+    const QString versions = projectfile::versionsFolder();
+    const QString host = platform::services().hostName();
+    projectfile::keepVersion(versions, {mergedSum, host, true, targetSum},
                              projectfile::writeProjectLines(*saved, App::projectWriteOptions()));
+    projectfile::keepMovedIn(versions, host, mergedSum, sourceSums);
     out.merged = true;
 
     // The target's file now holds what its side files held; a source's side

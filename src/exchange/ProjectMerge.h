@@ -58,7 +58,8 @@ Plan planMerge(const QStringList& rows, int target, const QString& dataFolder);
 // takes them (projectfile::takeStoredSessions). Nothing when the file is no project
 // file. The side files stay where they are (sideFiles.taken). *info, when
 // given, is what that one reading told of the file, whole or not, so that a
-// caller learns why a file was refused without reading it again.
+// caller learns why a file was refused without reading it again; *sum, when
+// given, the sum of the bytes it read (platform::bytesSum).
 struct ReadProject {
     projectfile::ProjectData data;
     projectfile::SideFileIntake sideFiles;
@@ -66,7 +67,7 @@ struct ReadProject {
 };
 std::optional<ReadProject> readAsOpened(const QString& path, const QString& dataFolder, const QString& name,
                                         const projectfile::ReadOptions& options,
-                                        projectfile::ReadInfo* info = nullptr);
+                                        projectfile::ReadInfo* info = nullptr, QByteArray* sum = nullptr);
 
 // Why source cannot be merged into target, a whole sentence naming both
 // projects and what differs; "" when it can: another tax (on or off, or

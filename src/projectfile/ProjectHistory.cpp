@@ -264,6 +264,35 @@ QSet<QString> eventIds(const QList<ProjectEvent>& events)
     return ids;
 }
 
+namespace {
+
+// Whether the event merged another project into the one called `name`.
+bool mergedIntoName(const ProjectEvent& e, const QString& name)
+{
+    return e.kind == EventKind::Merged && platform::sameName(e.to, name) && !platform::sameName(e.from, name);
+}
+
+// The versions the record of a merge names: the file it took in, and what
+// that was made from.
+void addMergedVersions(QSet<QString>& to, const ProjectEvent& e)
+{
+    if (!e.sum.isEmpty())
+        to.insert(shortSum(e.sum));
+    for (const QString& v : e.madeFrom)
+        to.insert(v);
+}
+
+} // namespace
+
+QSet<QString> versionsMergedInto(const QList<ProjectEvent>& all, const QString& name)
+{
+    QSet<QString> out;
+    for (const ProjectEvent& e : all)
+        if (mergedIntoName(e, name))
+            addMergedVersions(out, e);
+    return out;
+}
+
 Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const QString& name)
 {
     enum class State { Alive, Merged, Removed, MadeAnew };
@@ -278,21 +307,38 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
     // sum the project left its name with.
     QByteArray backSum;
     QStringList backFrom;
-    const auto cameBack = [&out, &backSum, &backFrom](const ProjectEvent& e) {
+    // Merged into another: its rows moved from the file the merge names and
+    // the versions that was made from. The project it went into, brought
+    // back since as a copy, was made from those for these rows; what the
+    // copy's own record names is the other project's.
+    QString mergedAway;
+    QStringList movedFrom;
+    // The versions the records of projects merged into it name: none of
+    // them is a version of this project to merge from.
+    QSet<QString> tookIn;
+    const auto cameBack = [&](const ProjectEvent& e) {
+        const bool theOther = !mergedAway.isEmpty() && e.undoes != mergedAway;
+        if (!theOther)
+            mergedAway.clear();
         out.broughtBack = true;
         backSum = e.sum;
-        backFrom = e.madeFrom;
+        backFrom = theOther ? movedFrom : e.madeFrom;
         out.movedSum = e.sum;
         if (!e.sum.isEmpty()) {
             out.sum = e.sum;
-            out.madeFrom = e.madeFrom;
+            out.madeFrom = backFrom;
         }
     };
     for (const ProjectEvent& e : all) {
-        if (known.contains(e.id))
+        if (known.contains(e.id)) {
+            if (mergedIntoName(e, name))
+                addMergedVersions(tookIn, e);
             continue;
+        }
         const bool fromIt = platform::sameName(e.from, current);
         const bool ontoIt = platform::sameName(e.to, current);
+        if (e.kind == EventKind::Merged && ontoIt && !fromIt)
+            addMergedVersions(tookIn, e);
         const bool away = state != State::Alive || !platform::sameName(current, name);
         // Another project under the name it left, for as long as that one
         // stands there.
@@ -316,6 +362,12 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
                 if (platform::sameName(e.from, name)) {
                     out.sum = e.sum;
                     out.madeFrom = e.madeFrom;
+                }
+                if (mergedAway.isEmpty()) {
+                    mergedAway = e.id;
+                    movedFrom = e.madeFrom;
+                    if (!e.sum.isEmpty())
+                        movedFrom.prepend(shortSum(e.sum));
                 }
                 out.movedSum = e.sum;
                 state = State::Merged;
@@ -387,6 +439,8 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
         if (state != State::MadeAnew)
             madeOver.clear();
     }
+    out.madeFrom.removeIf([&tookIn](const QString& v) { return tookIn.contains(v); });
+    backFrom.removeIf([&tookIn](const QString& v) { return tookIn.contains(v); });
     switch (state) {
     case State::Alive:
         if (current == name) {

@@ -116,6 +116,11 @@ QStringList joinHistoryLines(const QStringList& first, const QStringList& second
 
 QSet<QString> eventIds(const QList<ProjectEvent>& events);
 
+// The versions the records of projects merged into the project called
+// `name` name (the file each merge took in and what that was made from):
+// those projects' versions, none of this one's to merge from.
+QSet<QString> versionsMergedInto(const QList<ProjectEvent>& all, const QString& name);
+
 // A field as the history writes it: Tabs, line breaks and backslashes
 // escaped, never cut; and read back (nothing for a broken escape).
 QString escapedField(const QString& text);
@@ -154,7 +159,11 @@ struct Fate {
     // name it has now ("" when not recorded, or brought back since).
     QByteArray movedSum;
     // What the file of `sum` was made from, as the event that moved it (or
-    // brought it back) records it: ProjectEvent::madeFrom.
+    // brought it back) records it: ProjectEvent::madeFrom. For a project
+    // merged into another that came back since as a copy, what its rows
+    // moved from: the file its merge records and what that was made from.
+    // Never a version the record of a project merged into it names (that
+    // project's, not this one's).
     QStringList madeFrom;
     // Brought back since it went (stored and brought back, restored): the project came back as a copy, maybe older
     // than what a window of it holds. sum is then the sum of that copy

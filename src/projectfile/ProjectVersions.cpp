@@ -296,15 +296,36 @@ bool writtenOver(const QString& folder, const QString& host, const QByteArray& f
     return false;
 }
 
-QStringList madeFrom(const QString& folder, const QString& host, const QByteArray& sum)
+namespace {
+
+QString movedInPath(const QString& folder, const QString& host, const QByteArray& sum)
 {
-    const std::optional<VersionEntry> self = versionEntry(folder, host, shortSum(sum));
-    if (!self || self->sum != sum || !self->written)
+    return pathOf(folder, host, shortSum(sum)) + QStringLiteral(".in");
+}
+
+// The files whose rows the version of that sum took in, as keepMovedIn
+// noted them; none where nothing was noted (lines that are no sum are
+// passed over).
+QList<QByteArray> movedIn(const QString& folder, const QString& host, const QByteArray& sum)
+{
+    const QString path = movedInPath(folder, host, sum);
+    if (platform::itemInfo(path).kind != platform::ItemKind::File)
         return {};
-    // Back through the writes, to the version read from another writer.
+    const QStringList lines = platform::readLines(path);
+    QList<QByteArray> out;
+    if (lines.value(0) != kMovedInHeader)
+        return out;
+    for (qsizetype i = 1; i < lines.size() && out.size() < kMostSteps; ++i)
+        if (const auto from = platform::bytesOfHex(lines.at(i)); from && !from->isEmpty())
+            out << *from;
+    return out;
+}
+
+// From that version back through this host's writes, to the version read
+// from another writer (or one not kept): each once, never one of seen.
+QList<QByteArray> wayBack(const QString& folder, const QString& host, QByteArray at, QSet<QByteArray>& seen)
+{
     QList<QByteArray> way;
-    QSet<QByteArray> seen{sum};
-    QByteArray at = self->over;
     while (!at.isEmpty() && !seen.contains(at) && way.size() < kMostSteps) {
         seen.insert(at);
         way << at;
@@ -313,17 +334,52 @@ QStringList madeFrom(const QString& folder, const QString& host, const QByteArra
             break;
         at = e->over;
     }
-    // The newest few each, then ever more thinly (the other computer holds
-    // those it read, which may be any), and the last one always.
-    QStringList out;
+    return way;
+}
+
+// The newest few each, then ever more thinly (the other computer holds
+// those it read, which may be any), and the last one always.
+void addThinly(QStringList& out, const QList<QByteArray>& way)
+{
+    const qsizetype first = out.size();
     for (qsizetype i = 0, step = 1; i < way.size(); i += step) {
         out << shortSum(way.at(i));
         if (i >= 7)
             step = std::max<qsizetype>(1, i / 2);
     }
-    if (!way.isEmpty() && out.last() != shortSum(way.last()))
+    if (out.size() > first && out.last() != shortSum(way.last()))
         out << shortSum(way.last());
+}
+
+} // namespace
+
+QStringList madeFrom(const QString& folder, const QString& host, const QByteArray& sum)
+{
+    const std::optional<VersionEntry> self = versionEntry(folder, host, shortSum(sum));
+    if (!self || self->sum != sum || !self->written)
+        return {};
+    QSet<QByteArray> seen{sum};
+    const QList<QByteArray> way = wayBack(folder, host, self->over, seen);
+    QStringList out;
+    addThinly(out, way);
+    // Rows a version on the way took in from other files (a merge made
+    // here): those files, and what each was made from here, after.
+    QList<QByteArray> tookIn = movedIn(folder, host, sum);
+    for (const QByteArray& v : way)
+        tookIn << movedIn(folder, host, v);
+    for (const QByteArray& from : std::as_const(tookIn))
+        addThinly(out, wayBack(folder, host, from, seen));
     return out;
+}
+
+bool keepMovedIn(const QString& folder, const QString& host, const QByteArray& sum, const QList<QByteArray>& from)
+{
+    if (folder.isEmpty() || sum.isEmpty() || from.isEmpty())
+        return false;
+    QStringList lines{kMovedInHeader};
+    for (const QByteArray& f : from)
+        lines << platform::hexText(f);
+    return platform::writeLines(movedInPath(folder, host, sum), lines, nullptr, platform::WriteMode::Own);
 }
 
 void pruneVersions(const QString& folder, const QDateTime& before)
@@ -335,6 +391,8 @@ void pruneVersions(const QString& folder, const QDateTime& before)
     // them; a file that is no version goes with the old ones.
     QHash<QString, qint64> newest;
     QHash<QString, QString> groupOf;
+    // The notes of rows moved in go with their versions (after them).
+    QList<std::pair<QString, qint64>> notes;
     for (const QString& name : platform::folderEntries(folder)) {
         // (The mark of the last pruning.)
         if (name.startsWith(u'.'))
@@ -343,10 +401,20 @@ void pruneVersions(const QString& folder, const QDateTime& before)
         const platform::ItemInfo info = platform::itemInfo(path);
         if (info.kind != platform::ItemKind::File)
             continue;
+        if (name.endsWith(QLatin1String(".in"))) {
+            notes.append({name, info.modified});
+            continue;
+        }
         const std::optional<VersionFile> head = readHead(path);
         const QString group = head && !head->key.isEmpty() ? head->key : name;
         groupOf.insert(name, group);
         newest[group] = std::max(newest.value(group, 0), info.modified);
+    }
+    for (const auto& [name, modified] : std::as_const(notes)) {
+        const QString version = name.chopped(3);
+        const QString group = groupOf.value(version, version);
+        groupOf.insert(name, group);
+        newest[group] = std::max(newest.value(group, 0), modified);
     }
     for (auto it = groupOf.cbegin(); it != groupOf.cend(); ++it)
         if (newest.value(it.value()) < limit)

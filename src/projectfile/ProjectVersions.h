@@ -10,8 +10,9 @@
 // another writer left. The history's record of a project renamed, merged,
 // brought back or imported names, beside the sum of the file it moved, the
 // versions that file was made from as this computer knows them
-// (madeFrom): the other computer's window then merges from the newest of
-// them that it holds.
+// (madeFrom; of a merged file, those of the project merged into, then
+// those of each project merged in): the other computer's window then
+// merges from the newest of them that it holds of its own project.
 //
 // One file a version and computer, in the folder kVersionsFolderName of
 // Application Support, named by the version's short sum and a short sum of
@@ -93,10 +94,21 @@ bool writtenOver(const QString& folder, const QString& host, const QByteArray& f
 // The versions the file of that sum was made from, as this host knows them,
 // in the short form, newest first: the versions its windows wrote one over
 // another back to the one they read from another writer, those further
-// back ever more thinly, and that one last. None where this host did not
-// write that version (one read, or not known: the file is where it came
-// from).
+// back ever more thinly, and that one last; then, where a version on that
+// way took in rows moved from other files (keepMovedIn), each of those
+// files and the versions it was made from here alike. None where this host
+// did not write that version (one read, or not known: the file is where it
+// came from).
 QStringList madeFrom(const QString& folder, const QString& host, const QByteArray& sum);
+
+// Notes that the version of that sum, written on that host over the file it
+// replaced, also took in rows moved from the files of those sums (Merge
+// Projects: the projects merged into it), so that madeFrom names theirs
+// after the versions of the file it replaced. Kept beside the version (its
+// file's name and ".in": the header kMovedInHeader, then a sum a line) and
+// pruned with it. False where it could not be written.
+inline const QString kMovedInHeader = QStringLiteral("Hourvane rows moved in 1");
+bool keepMovedIn(const QString& folder, const QString& host, const QByteArray& sum, const QList<QByteArray>& from);
 
 // Removes what was last written or read before that moment: each key with
 // the versions kept against it, once the newest of them is that old.

@@ -161,6 +161,9 @@ Fate recordedCopy(const QList<projectfile::ProjectEvent>& history, const QString
             copy.broughtBack = true;
             copy.sum = e->sum;
             copy.madeFrom = e->madeFrom;
+            // (Never a version of a project merged into it.)
+            const QSet<QString> others = projectfile::versionsMergedInto(history, name);
+            copy.madeFrom.removeIf([&others](const QString& v) { return others.contains(v); });
             return copy;
         }
     return {};
