@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "app/App.h"
+#include "platform/Background.h"
 #include "platform/Services.h"
 #include "settings/Globals.h"
 
@@ -32,6 +33,9 @@ protected:
         platform::setEndingUnasked(false);
         app = std::make_unique<App>();
         app->Event_Open();
+        // What the start handed to the background (the day's pruning of the
+        // kept versions) is done before the test's next step.
+        platform::waitForBackgroundWork();
     }
 
     std::unique_ptr<App> app;
