@@ -154,6 +154,39 @@ BENCHMARK(BM_AutosaveThroughTheDay)
     ->Args({10000, 1000, 96})
     ->Unit(benchmark::kMillisecond);
 
+// The same side by side: an autosave of a window that has made 96 since it
+// opened (the day's end) against one of a window that opened the same
+// project at the day's start, each pass one of each; "vs_start" must stay
+// within "goal".
+void BM_AutosaveEndAgainstStart(benchmark::State& state)
+{
+    const QStringList lines = writeProjectLines(makeProject(10000, 1000));
+    const auto opened = [&](const QString& title) {
+        const QString path = platform::child(dataFolder(), title);
+        platform::writeLines(path, lines);
+        logWindow* w = app().displayProject(path);
+        w->saveTheData();
+        return w;
+    };
+    logWindow* start = opened(QStringLiteral("Bench - Day start"));
+    logWindow* end = opened(QStringLiteral("Bench - Day end"));
+    int pass = 0;
+    const auto save = [&pass](logWindow* w) {
+        w->listbox1->Cell(0, sessionMath::sessionCol::Description, QStringLiteral("Timed %1").arg(pass++));
+        const double began = benchclock::cpuNow();
+        w->saveTheData();
+        return benchclock::cpuNow() - began;
+    };
+    for (int i = 0; i < 96; ++i)
+        save(end);
+    benchclock::sideBySide(state, "vs_start", 1.1, "start", [&] { return save(start); }, "end",
+                           [&] { return save(end); });
+    closeWithoutSaving(start);
+    closeWithoutSaving(end);
+    Globals::logWins.clear();
+}
+BENCHMARK(BM_AutosaveEndAgainstStart)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_DisplayAgainstLines(benchmark::State& state)
 {
     const QString path = projectPath(10000, 1000);

@@ -1,7 +1,8 @@
 // The versions of project files a computer keeps: a version file read as it
 // stands and through the folder (against the key it names), the round trip
-// of what it gives kept again whole and against a key, and the way back
-// through the versions it names, which ends whatever the files hold.
+// of what it gives kept again whole and against a key, the way back
+// through the versions it names, which ends whatever the files hold, and
+// the pruning, the input also standing as the folder's index.
 
 #include "FuzzSupport.h"
 
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)madeFrom(folder, host, sum);
         (void)madeFrom(folder, host, file->entry.sum);
     }
+    // Pruned with the input as the folder's index too.
+    fuzz::writeBytes(platform::child(folder, QStringLiteral(".keys")), data, size);
     pruneVersions(folder, QDateTime::currentDateTimeUtc());
     return 0;
 }

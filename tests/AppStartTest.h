@@ -8,6 +8,7 @@
 
 #include "app/App.h"
 #include "app/SplashWindow.h"
+#include "platform/Background.h"
 #include "platform/Services.h"
 #include "platform/Timer.h"
 #include "platform/Windows.h"
@@ -40,6 +41,9 @@ protected:
         // busy machine's late event loop lets that second pass.
         if (SplashWindow* splash = platform::existing<SplashWindow>())
             splash->Timer1->setMode(platform::Timer::Off);
+        // What the start handed to the background (the day's pruning of the
+        // kept versions) is done before the test's next step.
+        platform::waitForBackgroundWork();
     }
 
     std::unique_ptr<App> app;

@@ -6,6 +6,7 @@
 #include "FakeServices.h"
 #include "TestSupport.h"
 
+#include "platform/Background.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "projectfile/ProjectHistory.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace projectfile;
 
@@ -336,4 +339,187 @@ TEST(ProjectVersions, OldVersionsGoAKeyWithItsVersions)
     ASSERT_TRUE(platform::setModified(platform::child(folder, filesIn(folder).first()), old));
     pruneVersionsDaily(folder, now);
     EXPECT_EQ(filesIn(folder).size(), 1);
+}
+
+// A version the folder held, touched as read again after it went (pruned,
+// or removed by hand, meanwhile): nothing is written for it, so that its
+// sum never gives lines that are not it; kept with its lines, it is kept.
+TEST(ProjectVersions, AVersionTouchedAfterItWentIsNeverKeptWithoutItsLines)
+{
+    const QString folder = testsupport::makeTempFolder();
+    const QStringList lines = projectLines(12);
+    const VersionEntry read{sumOf(lines), "desk", false, {}};
+    EXPECT_FALSE(keepVersion(folder, read, {}));
+    EXPECT_FALSE(versionLines(folder, "desk", shortSum(read.sum)).has_value());
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+
+    ASSERT_TRUE(keepVersion(folder, read, lines));
+    const QString path = platform::child(folder, filesIn(folder).first());
+    EXPECT_EQ(platform::readLines(path), versionFileLines(read, lines, {}, nullptr)) << "kept as the format says";
+    const qint64 old = QDateTime::currentDateTimeUtc().addDays(-kKeptDays - 1).toMSecsSinceEpoch();
+    ASSERT_TRUE(platform::setModified(path, old));
+    EXPECT_TRUE(keepVersion(folder, read, {}));
+    EXPECT_GT(platform::itemInfo(path).modified, old) << "read again: in use";
+    EXPECT_EQ(versionLines(folder, "desk", shortSum(read.sum)), lines);
+}
+
+namespace {
+
+// A folder of two keys, each with a version kept against it: "a" with its
+// version used lately (the group stays), "b" old as a whole (it goes).
+struct TwoGroups {
+    QString folder = testsupport::makeTempFolder();
+    QStringList a = projectLines(40, QStringLiteral("a")), a2 = a, b = projectLines(40, QStringLiteral("b")), b2 = b;
+    qint64 old = QDateTime::currentDateTimeUtc().addDays(-kKeptDays - 1).toMSecsSinceEpoch();
+
+    TwoGroups()
+    {
+        a2[4] = QStringLiteral("a changed");
+        b2[4] = QStringLiteral("b changed");
+        VersionKey aKey, bKey;
+        keepVersion(folder, written(a, "desk", {}), a, &aKey);
+        keepVersion(folder, written(a2, "desk", sumOf(a)), a2, &aKey);
+        keepVersion(folder, written(b, "desk", {}), b, &bKey);
+        keepVersion(folder, written(b2, "desk", sumOf(b)), b2, &bKey);
+        for (const QString& name : filesIn(folder))
+            platform::setModified(platform::child(folder, name), old);
+        platform::setModified(pathOf(a2), QDateTime::currentMSecsSinceEpoch());
+    }
+    QString pathOf(const QStringList& lines) const
+    {
+        for (const QString& name : filesIn(folder))
+            if (name.startsWith(shortSum(sumOf(lines))))
+                return platform::child(folder, name);
+        return {};
+    }
+    bool holds(const QStringList& lines) const
+    {
+        return versionLines(folder, "desk", shortSum(sumOf(lines))) == std::optional(lines);
+    }
+    void prune(const platform::Stopped& stopped = {}) const
+    {
+        pruneVersions(folder, QDateTime::currentDateTimeUtc().addDays(-kKeptDays), stopped);
+    }
+};
+
+} // namespace
+
+// The key each file is kept against is read from its head once: the next
+// pruning knows it from the folder's index, by the file's identity, and
+// reads only a file made or written again since (a head it can no longer
+// read tells it nothing new). An index damaged or foreign is read anew.
+TEST(ProjectVersions, PruningReadsEachHeadOnceAndKnowsTheKeysByItsIndex)
+{
+    TwoGroups g;
+    g.prune();
+    EXPECT_TRUE(g.holds(g.a));
+    EXPECT_TRUE(g.holds(g.a2));
+    EXPECT_FALSE(g.holds(g.b));
+    EXPECT_FALSE(g.holds(g.b2));
+    EXPECT_EQ(filesIn(g.folder).size(), 2);
+
+    // The heads unread: the key still stays with the version used lately.
+    platform::setUnreadableForTests({g.pathOf(g.a2), g.pathOf(g.a)});
+    g.prune();
+    platform::setUnreadableForTests({});
+    EXPECT_TRUE(g.holds(g.a)) << "its version's head was read again, or the index lost";
+    EXPECT_TRUE(g.holds(g.a2));
+
+    // The version made anew in its place, kept against another key (old),
+    // is read again: that key stays, the one it left goes once old.
+    QStringList c = g.a2;
+    c[10] = QStringLiteral("c changed");
+    VersionKey cKey;
+    ASSERT_TRUE(QFile::remove(g.pathOf(g.a2)));
+    ASSERT_TRUE(keepVersion(g.folder, written(c, "desk", {}), c, &cKey));
+    ASSERT_TRUE(keepVersion(g.folder, written(g.a2, "desk", sumOf(c)), g.a2, &cKey));
+    ASSERT_TRUE(platform::setModified(g.pathOf(c), g.old));
+    ASSERT_TRUE(platform::setModified(g.pathOf(g.a), g.old));
+    ASSERT_TRUE(platform::setModified(g.pathOf(g.a2), QDateTime::currentMSecsSinceEpoch()));
+    g.prune();
+    EXPECT_TRUE(g.holds(c));
+    EXPECT_TRUE(g.holds(g.a2));
+    EXPECT_FALSE(g.holds(g.a));
+
+    // A damaged index: each head is read again, and the folder pruned alike.
+    for (const QByteArray& index : {QByteArray("Hourvane version keys 1\nx\ty\n\t\t\n"), QByteArray("\xff\xfe junk")}) {
+        testsupport::writeFile(platform::child(g.folder, ".keys"), index);
+        g.prune();
+        EXPECT_TRUE(g.holds(c)) << index.toStdString();
+        EXPECT_TRUE(g.holds(g.a2));
+    }
+    ASSERT_TRUE(platform::setModified(g.pathOf(g.a2), g.old));
+    g.prune();
+    EXPECT_TRUE(filesIn(g.folder).isEmpty());
+}
+
+// A pruning that runs while a window keeps a version never takes what was
+// kept meanwhile: a version kept against an old key keeps the key, one read
+// again stays; an old group nothing touched goes all the same. One cut
+// short leaves versions that read, or none.
+TEST(ProjectVersions, WhatIsKeptWhilePruningStays)
+{
+    for (const bool againstTheKey : {true, false}) {
+        TwoGroups g;
+        ASSERT_TRUE(platform::setModified(g.pathOf(g.a2), g.old));
+        QStringList a3 = g.a;
+        a3[6] = QStringLiteral("a changed later");
+        VersionKey aKey{QFileInfo(g.pathOf(g.a)).fileName(), g.a};
+        const qsizetype heads = filesIn(g.folder).size();
+        int calls = 0;
+        g.prune([&] {
+            // Once every head is read, as the groups go.
+            if (++calls == heads + 1) {
+                if (againstTheKey)
+                    keepVersion(g.folder, written(a3, "desk", sumOf(g.a2)), a3, &aKey);
+                else
+                    keepVersion(g.folder, {sumOf(g.a2), "desk", false, {}}, {});
+            }
+            return false;
+        });
+        EXPECT_GT(calls, heads);
+        EXPECT_TRUE(g.holds(g.a)) << againstTheKey;
+        EXPECT_TRUE(g.holds(g.a2)) << againstTheKey;
+        EXPECT_EQ(g.holds(a3), againstTheKey);
+        EXPECT_FALSE(g.holds(g.b)) << againstTheKey;
+        EXPECT_FALSE(g.holds(g.b2)) << againstTheKey;
+    }
+
+    // Stopped at once: nothing goes; cut short between a version and its
+    // key: the key still reads, its version read without it is none.
+    TwoGroups g;
+    g.prune([] { return true; });
+    EXPECT_EQ(filesIn(g.folder).size(), 4);
+    ASSERT_TRUE(QFile::remove(g.pathOf(g.b2)));
+    EXPECT_TRUE(g.holds(g.b));
+    TwoGroups h;
+    ASSERT_TRUE(QFile::remove(h.pathOf(h.b)));
+    EXPECT_FALSE(versionLines(h.folder, "desk", shortSum(sumOf(h.b2))).has_value());
+}
+
+// A start hands the day's pruning over to the background and goes on: the
+// old versions are still there as it returns, and go once the background
+// has done its work; the same day nothing is looked at again.
+TEST(ProjectVersions, TheDaysPruningRunsInTheBackground)
+{
+    TwoGroups g;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // The background busy with other work meanwhile.
+    platform::runInBackground([released](const platform::Stopped&) { released.wait(); });
+    pruneVersionsInBackground(g.folder, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(filesIn(g.folder).size(), 4) << "pruned on the start's path";
+    release.set_value();
+    platform::waitForBackgroundWork();
+    EXPECT_EQ(filesIn(g.folder).size(), 2);
+    EXPECT_FALSE(g.holds(g.b));
+
+    for (const QString& name : filesIn(g.folder))
+        ASSERT_TRUE(platform::setModified(platform::child(g.folder, name), g.old));
+    pruneVersionsInBackground(g.folder, QDateTime::currentDateTimeUtc());
+    platform::waitForBackgroundWork();
+    EXPECT_EQ(filesIn(g.folder).size(), 2) << "once a day";
+    pruneVersionsInBackground(g.folder, QDateTime::currentDateTimeUtc().addDays(2));
+    platform::waitForBackgroundWork();
+    EXPECT_TRUE(filesIn(g.folder).isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 
 #include "platform/Application.h"
+#include "platform/Background.h"
 #include "sidewindows/SideFiles.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ class HarnessListener : public ::testing::EmptyTestEventListener {
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        // What a test handed to the background ends with it.
+        platform::waitForBackgroundWork();
         // Close and delete every window a test left behind.
         for (QWidget* w : QApplication::topLevelWidgets()) {
             w->close();

@@ -5,6 +5,7 @@
 #include "app/WindowPositions.h"
 #include "exchange/corruptWindow.h"
 #include "manager/StatusRewrite.h"
+#include "platform/Background.h"
 #include "platform/Files.h"
 #include "platform/Printing.h"
 #include "platform/Text.h"
@@ -189,6 +190,8 @@ void useGermanListHeadings()
 
 void emptyApplicationSupport()
 {
+    // Nothing in the background works in it meanwhile.
+    platform::waitForBackgroundWork();
     QDir(platform::applicationSupportFolder()).removeRecursively();
     QDir().mkpath(platform::applicationSupportFolder());
     PrefsModule::resetPrefsFileState();

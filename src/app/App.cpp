@@ -260,8 +260,8 @@ void App::Event_Open()
     // first: see openUnfinishedSessions).
     openUnfinishedSessions();
     // The versions of project files this computer kept that nothing has
-    // used for long go (they are looked at once a day).
-    projectfile::pruneVersionsDaily(projectfile::versionsFolder(), QDateTime::currentDateTimeUtc());
+    // used for long go (they are looked at once a day, in the background).
+    projectfile::pruneVersionsInBackground(projectfile::versionsFolder(), QDateTime::currentDateTimeUtc());
     // A logout or shutdown during the notices: the rest of the start would
     // show nothing to anyone, and what is still to tell waits for the next.
     if (platform::endingUnasked())

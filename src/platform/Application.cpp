@@ -1,5 +1,6 @@
 #include "platform/Application.h"
 
+#include "platform/Background.h"
 #include "platform/Exceptions.h"
 #include "platform/Fonts.h"
 #include "platform/Services.h"
@@ -64,7 +65,9 @@ void initialize()
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) { initialize(); }
 
-Application::~Application() = default;
+// Work still running in the background ends with the application, before
+// anything it may use goes.
+Application::~Application() { endBackgroundWork(); }
 
 void Application::setUnhandledHandler(UnhandledHandler handler) { handlerSlot() = std::move(handler); }
 

@@ -1203,16 +1203,55 @@ bool samePlace(const QString& a, const QString& b)
     return x.there && y.there && x.below == y.below && x.st.st_dev == y.st.st_dev && x.st.st_ino == y.st.st_ino;
 }
 
+namespace {
+
+QString identityOf(const struct statx& st)
+{
+    const qint64 born = (st.stx_mask & STATX_BTIME) != 0
+                            ? qint64(st.stx_btime.tv_sec) * 1000000000 + qint64(st.stx_btime.tv_nsec)
+                            : 0;
+    return QString::number(quint64(st.stx_ino)) + u':' + QString::number(born);
+}
+
+} // namespace
+
 QString itemIdentity(const QString& path)
 {
     struct statx st {};
     if (path.isEmpty() ||
         ::statx(AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0)
         return QString();
-    const qint64 born = (st.stx_mask & STATX_BTIME) != 0
-                            ? qint64(st.stx_btime.tv_sec) * 1000000000 + qint64(st.stx_btime.tv_nsec)
-                            : 0;
-    return QStringLiteral("%1:%2").arg(quint64(st.stx_ino)).arg(born);
+    return identityOf(st);
+}
+
+QList<FolderFile> folderFiles(const QString& folder)
+{
+    QList<FolderFile> files;
+    if (folder.isEmpty())
+        return files;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return files;
+    const int dirFd = ::dirfd(dir);
+    while (const struct dirent* entry = ::readdir(dir)) {
+        if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN)
+            continue;
+        const QByteArray bytes(entry->d_name);
+        const QString name = QFile::decodeName(bytes);
+        if (QFile::encodeName(name) != bytes)
+            continue;
+        struct statx st {};
+        if (::statx(dirFd, entry->d_name, AT_SYMLINK_NOFOLLOW,
+                    STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_INO | STATX_BTIME, &st) != 0 ||
+            !S_ISREG(st.stx_mode))
+            continue;
+        files.append({name,
+                      {ItemKind::File, qint64(st.stx_size),
+                       qint64(st.stx_mtime.tv_sec) * 1000 + qint64(st.stx_mtime.tv_nsec) / 1000000},
+                      identityOf(st)});
+    }
+    ::closedir(dir);
+    return files;
 }
 
 namespace {

@@ -269,6 +269,17 @@ void setCaseInsensitiveForTests(const QStringList& folders, bool lagging = false
 // The names inside a folder, hidden ones included, sorted by name; empty
 // when the folder cannot be listed.
 QStringList folderEntries(const QString& folder);
+// The plain files of a folder (links not followed), hidden ones included,
+// each with what itemInfo and itemIdentity tell of it, in one pass over the
+// folder, in no set order: for a look over thousands of files. Names that
+// are not valid UTF-8 are left out (no path made of a name as text leads
+// to them); empty when the folder cannot be listed.
+struct FolderFile {
+    QString name;
+    ItemInfo info;
+    QString identity;
+};
+QList<FolderFile> folderFiles(const QString& folder);
 // The plain files (links followed) of a folder whose names are not valid
 // UTF-8, as a file manager or a synchronisation service may leave them.
 // No path made of a name as text leads to such a file, and the listings

@@ -1,5 +1,6 @@
 #include "projectfile/ProjectVersions.h"
 
+#include "platform/Background.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "projectfile/ProjectHistory.h"
@@ -10,6 +11,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <mutex>
 
 namespace projectfile {
 
@@ -24,7 +27,24 @@ constexpr int kHeadLines = 1 + int(std::size(kHeadNames));
 // end.
 constexpr int kMostSteps = 5000;
 constexpr qsizetype kMostLines = 5'000'000;
+// What the pruning read of each file's head, for the next one: the key it
+// names, by the file's identity (a file made again in its place, or
+// written again, is read again). Hidden, as the mark is: a copy that does
+// not know it never takes it for a version.
+const QString kIndexName = QStringLiteral(".keys");
+const QString kIndexHeader = QStringLiteral("Hourvane version keys 1");
+const QString kMarkName = QStringLiteral(".pruned");
 
+// Keeping a version and pruning never interleave in this process: neither a
+// version being written or touched nor the key one is kept against goes
+// from under it (the pruning looks at a group's times again under this).
+std::mutex& keeping()
+{
+    static std::mutex m;
+    return m;
+}
+
+void touch(const QString& path) { platform::setModified(path, QDateTime::currentMSecsSinceEpoch()); }
 
 QString hostTag(const QString& host) { return platform::hexText(platform::bytesSum(host.toUtf8()).left(4)); }
 
@@ -41,16 +61,24 @@ bool isShortForm(const QString& text)
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit() || (c >= u'a' && c <= u'f'); });
 }
 
-// The lines against the key's: runs of lines the key holds in a row as
-// "=place count", the others as "+line". A line that comes on after the
-// last run is taken from there (a row added between two stays one line),
-// else from where the key holds it first.
-QStringList delta(const QStringList& key, const QStringList& lines)
+// Where each line of the key first stands in it.
+QHash<QString, qsizetype> firstPlaces(const QStringList& key)
 {
     QHash<QString, qsizetype> first;
     first.reserve(key.size());
     for (qsizetype i = key.size() - 1; i >= 0; --i)
         first.insert(key.at(i), i);
+    return first;
+}
+
+// The lines against the key's: runs of lines the key holds in a row as
+// "=place count", the others as "+line". A line that comes on after the
+// last run is taken from there (a row added between two stays one line),
+// else from where the key holds it first (first: firstPlaces of the key).
+// Nothing once there would be more than most of them.
+std::optional<QStringList> delta(const QStringList& key, const QHash<QString, qsizetype>& first,
+                                 const QStringList& lines, qsizetype most)
+{
     QStringList out;
     qsizetype runAt = 0, runLength = 0, after = 0;
     const auto flush = [&] {
@@ -66,6 +94,8 @@ QStringList delta(const QStringList& key, const QStringList& lines)
             continue;
         }
         flush();
+        if (out.size() > most)
+            return std::nullopt;
         if (after < key.size() && key.at(after) == line) {
             runAt = after;
             runLength = 1;
@@ -77,6 +107,8 @@ QStringList delta(const QStringList& key, const QStringList& lines)
         }
     }
     flush();
+    if (out.size() > most)
+        return std::nullopt;
     return out;
 }
 
@@ -130,8 +162,16 @@ bool hasShortSum(const QByteArray& sum, const QString& shortForm)
     return !sum.isEmpty() && shortSum(sum) == shortForm;
 }
 
-QStringList versionFileLines(const VersionEntry& entry, const QStringList& lines, const QString& keyName,
-                             const QStringList* keyLines)
+namespace {
+
+// versionFileLines, check being the sum of the lines' bytes; nothing where
+// there would be more than most lines against the key. A whole version's
+// lines come as one text where oneText is set (the same bytes written, a
+// string less for every line).
+std::optional<QStringList> fileLines(const VersionEntry& entry, const QStringList& lines, const QString& keyName,
+                                     const QStringList* keyLines, const QByteArray& check,
+                                     const QHash<QString, qsizetype>* first = nullptr,
+                                     qsizetype most = std::numeric_limits<qsizetype>::max(), bool oneText = false)
 {
     QStringList out{kVersionsHeader,
                     QStringLiteral("sum\t") + platform::hexText(entry.sum),
@@ -139,16 +179,41 @@ QStringList versionFileLines(const VersionEntry& entry, const QStringList& lines
                     QStringLiteral("how\t") + (entry.written ? QStringLiteral("written") : QStringLiteral("read")),
                     QStringLiteral("over\t") + platform::hexText(entry.over),
                     QStringLiteral("key\t") + (keyLines ? keyName : QString()),
-                    QStringLiteral("check\t") + platform::hexText(platform::bytesSum(platform::linesBytes(lines))),
+                    QStringLiteral("check\t") + platform::hexText(check),
                     QStringLiteral("lines\t") + QString::number(lines.size())};
     if (keyLines) {
-        out << delta(*keyLines, lines);
+        const std::optional<QStringList> against =
+            delta(*keyLines, first ? *first : firstPlaces(*keyLines), lines, most);
+        if (!against)
+            return std::nullopt;
+        out << *against;
+    } else if (oneText && !lines.isEmpty()) {
+        qsizetype size = 0;
+        for (const QString& line : lines)
+            size += line.size() + 2;
+        QString text;
+        text.reserve(size);
+        for (const QString& line : lines) {
+            if (!text.isEmpty())
+                text += u'\n';
+            text += u'+';
+            text += line;
+        }
+        out << text;
     } else {
         out.reserve(out.size() + lines.size());
         for (const QString& line : lines)
             out << u'+' + line;
     }
     return out;
+}
+
+} // namespace
+
+QStringList versionFileLines(const VersionEntry& entry, const QStringList& lines, const QString& keyName,
+                             const QStringList* keyLines)
+{
+    return *fileLines(entry, lines, keyName, keyLines, platform::bytesSum(platform::linesBytes(lines)));
 }
 
 std::optional<VersionFile> parseVersionFile(const QStringList& lines)
@@ -216,46 +281,63 @@ bool holdsVersion(const QString& folder, const QString& host, const QByteArray& 
            platform::itemInfo(pathOf(folder, host, shortSum(sum))).kind == platform::ItemKind::File;
 }
 
-bool keepVersion(const QString& folder, const VersionEntry& entry, const QStringList& lines, VersionKey* key)
+bool keepVersion(const QString& folder, const VersionEntry& entry, const QStringList& lines, VersionKey* key,
+                 const QByteArray& linesSum)
 {
     if (folder.isEmpty() || entry.sum.isEmpty())
         return false;
+    const std::lock_guard lock(keeping());
     const QString name = fileName(entry.host, shortSum(entry.sum));
     const QString path = platform::child(folder, name);
     if (platform::itemInfo(path).kind == platform::ItemKind::File) {
+        const std::optional<VersionFile> head = readHead(path);
+        bool kept = true;
         // Written again over another version (the same bytes reached
         // anew): the way back goes through the write of now.
-        if (entry.written) {
-            const std::optional<VersionFile> head = readHead(path);
-            if (head && (!head->entry.written || head->entry.over != entry.over)) {
-                platform::TextReader reader(path);
-                QStringList lines = platform::splitLines(reader.readAll());
-                if (reader.ok() && lines.size() >= kHeadLines) {
-                    lines[3] = QStringLiteral("how\twritten");
-                    lines[4] = QStringLiteral("over\t") + platform::hexText(entry.over);
-                    return platform::writeLines(path, lines, nullptr, platform::WriteMode::Own);
-                }
+        if (entry.written && head && (!head->entry.written || head->entry.over != entry.over)) {
+            platform::TextReader reader(path);
+            QStringList lines = platform::splitLines(reader.readAll());
+            if (reader.ok() && lines.size() >= kHeadLines) {
+                lines[3] = QStringLiteral("how\twritten");
+                lines[4] = QStringLiteral("over\t") + platform::hexText(entry.over);
+                kept = platform::writeLines(path, lines, nullptr, platform::WriteMode::Own);
             }
         }
-        // Written or read again: kept as long as it is in use.
-        platform::setModified(path, QDateTime::currentMSecsSinceEpoch());
-        return true;
+        // Written or read again: kept as long as it is in use, and so is
+        // its key (the pruning finds a key's group in use by its time).
+        touch(path);
+        if (head && !head->key.isEmpty() && platform::isPlainFileName(head->key))
+            touch(platform::child(folder, head->key));
+        return kept;
     }
+    // Nothing given to keep where the version held went meanwhile: the
+    // caller keeps its lines.
+    if (lines.isEmpty())
+        return false;
     if (!QDir().mkpath(folder))
         return false;
     // Against the key while what differs is little, and the key is still
     // there (kept whole, in this folder).
-    const bool againstKey = key && !key->name.isEmpty() && key->name != name &&
-                            platform::itemInfo(platform::child(folder, key->name)).kind == platform::ItemKind::File;
-    QStringList out = versionFileLines(entry, lines, againstKey ? key->name : QString(), againstKey ? &key->lines : nullptr);
-    const qsizetype changed = out.size() - kHeadLines;
-    if (againstKey && changed > std::max<qsizetype>(16, lines.size() / 4))
-        out = versionFileLines(entry, lines, QString(), nullptr);
-    const bool whole = out.at(5) == QLatin1String("key\t");
-    if (!platform::writeLines(path, out, nullptr, platform::WriteMode::Own))
+    const QString keyPath = key && !key->name.isEmpty() ? platform::child(folder, key->name) : QString();
+    const bool againstKey =
+        !keyPath.isEmpty() && key->name != name && platform::itemInfo(keyPath).kind == platform::ItemKind::File;
+    const QByteArray check = linesSum.isEmpty() ? platform::bytesSum(platform::linesBytes(lines)) : linesSum;
+    std::optional<QStringList> out;
+    if (againstKey) {
+        if (key->first.isEmpty())
+            key->first = firstPlaces(key->lines);
+        out = fileLines(entry, lines, key->name, &key->lines, check, &key->first,
+                        std::max<qsizetype>(16, lines.size() / 4));
+    }
+    const bool whole = !out;
+    if (whole)
+        out = fileLines(entry, lines, QString(), nullptr, check, nullptr, std::numeric_limits<qsizetype>::max(), true);
+    if (!platform::writeLines(path, *out, nullptr, platform::WriteMode::Own))
         return false;
+    if (!whole)
+        touch(keyPath);
     if (key && whole)
-        *key = {name, lines};
+        *key = {name, lines, {}};
     return true;
 }
 
@@ -379,60 +461,152 @@ bool keepMovedIn(const QString& folder, const QString& host, const QByteArray& s
     QStringList lines{kMovedInHeader};
     for (const QByteArray& f : from)
         lines << platform::hexText(f);
+    const std::lock_guard lock(keeping());
     return platform::writeLines(movedInPath(folder, host, sum), lines, nullptr, platform::WriteMode::Own);
 }
 
-void pruneVersions(const QString& folder, const QDateTime& before)
+namespace {
+
+struct Known {
+    QString identity;
+    QString key; // "" for a whole version, or a file that is no version
+    bool operator==(const Known&) const = default;
+};
+
+bool fitsIndex(const QString& text)
+{
+    return !text.contains(kTab) && !text.contains(u'\n') && !text.contains(u'\r');
+}
+
+QHash<QString, Known> readIndex(const QString& folder)
+{
+    QHash<QString, Known> known;
+    platform::TextReader reader(platform::child(folder, kIndexName));
+    if (!reader.ok() || reader.readLine() != kIndexHeader)
+        return known;
+    while (!reader.atEnd()) {
+        const QStringList fields = reader.readLine().split(kTab);
+        if (fields.size() == 3 && !fields[0].isEmpty() && !fields[1].isEmpty())
+            known.insert(fields[0], {fields[1], fields[2]});
+    }
+    return known;
+}
+
+void writeIndex(const QString& folder, const QHash<QString, Known>& known)
+{
+    QStringList lines{kIndexHeader};
+    lines.reserve(known.size() + 1);
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        lines << it.key() + kTab + it->identity + kTab + it->key;
+    platform::writeLines(platform::child(folder, kIndexName), lines, nullptr, platform::WriteMode::Own);
+}
+
+} // namespace
+
+void pruneVersions(const QString& folder, const QDateTime& before, const platform::Stopped& stopped)
 {
     if (folder.isEmpty())
         return;
     const qint64 limit = before.toMSecsSinceEpoch();
+    // (The mark, the index and copies in the making are hidden.)
+    QList<platform::FolderFile> files = platform::folderFiles(folder);
+    files.removeIf([](const platform::FolderFile& f) { return f.name.startsWith(u'.'); });
+    // Nothing goes while no file is that old: no head is read.
+    const auto old = [&](const platform::FolderFile& f) { return f.info.modified < limit; };
+    if (std::none_of(files.cbegin(), files.cend(), old))
+        return;
     // Each key with the versions kept against it, by the newest time among
-    // them; a file that is no version goes with the old ones.
+    // them; a file that is no version goes with the old ones. The key a
+    // file names is read from its head once, then known by the index.
+    const QHash<QString, Known> index = readIndex(folder);
+    QHash<QString, Known> known;
+    known.reserve(files.size());
     QHash<QString, qint64> newest;
+    QHash<QString, QStringList> members;
+    // The notes of rows moved in go with their versions.
+    QList<const platform::FolderFile*> notes;
     QHash<QString, QString> groupOf;
-    // The notes of rows moved in go with their versions (after them).
-    QList<std::pair<QString, qint64>> notes;
-    for (const QString& name : platform::folderEntries(folder)) {
-        // (The mark of the last pruning.)
-        if (name.startsWith(u'.'))
-            continue;
-        const QString path = platform::child(folder, name);
-        const platform::ItemInfo info = platform::itemInfo(path);
-        if (info.kind != platform::ItemKind::File)
-            continue;
-        if (name.endsWith(QLatin1String(".in"))) {
-            notes.append({name, info.modified});
+    for (const platform::FolderFile& f : files) {
+        if (stopped && stopped())
+            return;
+        if (f.name.endsWith(QLatin1String(".in"))) {
+            notes << &f;
             continue;
         }
-        const std::optional<VersionFile> head = readHead(path);
-        const QString group = head && !head->key.isEmpty() ? head->key : name;
-        groupOf.insert(name, group);
-        newest[group] = std::max(newest.value(group, 0), info.modified);
+        QString key;
+        if (const auto at = index.constFind(f.name); at != index.cend() && at->identity == f.identity)
+            key = at->key;
+        else if (const std::optional<VersionFile> head = readHead(platform::child(folder, f.name)))
+            key = head->key;
+        if (!f.identity.isEmpty() && fitsIndex(f.name) && fitsIndex(key))
+            known.insert(f.name, {f.identity, key});
+        const QString& group = key.isEmpty() ? f.name : key;
+        newest[group] = std::max(newest.value(group, 0), f.info.modified);
+        members[group] << f.name;
+        groupOf.insert(f.name, group);
     }
-    for (const auto& [name, modified] : std::as_const(notes)) {
-        const QString version = name.chopped(3);
+    for (const platform::FolderFile* f : std::as_const(notes)) {
+        const QString version = f->name.chopped(3);
         const QString group = groupOf.value(version, version);
-        groupOf.insert(name, group);
-        newest[group] = std::max(newest.value(group, 0), modified);
+        newest[group] = std::max(newest.value(group, 0), f->info.modified);
+        members[group].prepend(f->name);
     }
-    for (auto it = groupOf.cbegin(); it != groupOf.cend(); ++it)
-        if (newest.value(it.value()) < limit)
-            QFile::remove(platform::child(folder, it.key()));
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (newest.value(it.key()) >= limit)
+            continue;
+        if (stopped && stopped())
+            break;
+        // The key last: a group cut short by a kill leaves versions that
+        // read, or none; never another version.
+        QStringList& names = it.value();
+        std::stable_partition(names.begin(), names.end(), [&](const QString& n) { return n != it.key(); });
+        const std::lock_guard lock(keeping());
+        // Written, read or kept against since the look above: in use.
+        const auto used = [&](const QString& name) {
+            const platform::ItemInfo info = platform::itemInfo(platform::child(folder, name));
+            return info.kind == platform::ItemKind::File && info.modified >= limit;
+        };
+        if (used(it.key()) || std::any_of(names.cbegin(), names.cend(), used))
+            continue;
+        for (const QString& name : std::as_const(names)) {
+            QFile::remove(platform::child(folder, name));
+            known.remove(name);
+        }
+    }
+    if (known != index)
+        writeIndex(folder, known);
 }
 
-void pruneVersionsDaily(const QString& folder, const QDateTime& now)
+namespace {
+
+// Whether a day has passed since the last pruning (by its mark's time).
+bool pruneDue(const QString& folder, const QDateTime& now)
 {
     if (folder.isEmpty() || platform::itemInfo(folder).kind != platform::ItemKind::Folder)
-        return;
-    const QString mark = platform::child(folder, QStringLiteral(".pruned"));
-    const platform::ItemInfo last = platform::itemInfo(mark);
+        return false;
+    const platform::ItemInfo last = platform::itemInfo(platform::child(folder, kMarkName));
     // (A mark a day or more ahead is a clock set back since: pruned then.)
-    if (last.kind == platform::ItemKind::File && last.modified > now.addDays(-1).toMSecsSinceEpoch() &&
-        last.modified < now.addDays(1).toMSecsSinceEpoch())
+    return last.kind != platform::ItemKind::File || last.modified <= now.addDays(-1).toMSecsSinceEpoch() ||
+           last.modified >= now.addDays(1).toMSecsSinceEpoch();
+}
+
+} // namespace
+
+void pruneVersionsDaily(const QString& folder, const QDateTime& now, const platform::Stopped& stopped)
+{
+    if (!pruneDue(folder, now))
         return;
-    pruneVersions(folder, now.addDays(-kKeptDays));
-    platform::writeLines(mark, {}, nullptr, platform::WriteMode::Own);
+    pruneVersions(folder, now.addDays(-kKeptDays), stopped);
+    if (!stopped || !stopped())
+        platform::writeLines(platform::child(folder, kMarkName), {}, nullptr, platform::WriteMode::Own);
+}
+
+void pruneVersionsInBackground(const QString& folder, const QDateTime& now)
+{
+    if (!pruneDue(folder, now))
+        return;
+    platform::runInBackground(
+        [folder, now](const platform::Stopped& stopped) { pruneVersionsDaily(folder, now, stopped); });
 }
 
 } // namespace projectfile

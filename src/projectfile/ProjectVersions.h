@@ -33,8 +33,11 @@
 // line as it stands, or "=", the place of a line of the key and a count of
 // lines taken from there.
 
+#include "platform/Background.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,14 +72,19 @@ struct VersionEntry {
 struct VersionKey {
     QString name; // its file in the folder
     QStringList lines;
+    QHash<QString, qsizetype> first; // where each line first stands in it, made once
 };
 
 // Keeps the version, lines being lines that read as it; nothing where the
-// folder holds it for that host already. key, where given, is the window's
-// key: the version is kept as what differs from it where that is little,
-// else whole, and then becomes the key. False where it could not be written.
+// folder holds it for that host already (its time, and its key's, made
+// now: in use). key, where given, is the window's key: the version is kept
+// as what differs from it where that is little, else whole, and then
+// becomes the key. linesSum, where the caller has it: the sum of the
+// lines' bytes (platform::linesBytes), not worked out again. False where it
+// could not be written, and, given no lines, where the folder holds none
+// (the caller then gives them).
 bool keepVersion(const QString& folder, const VersionEntry& entry, const QStringList& lines,
-                 VersionKey* key = nullptr);
+                 VersionKey* key = nullptr, const QByteArray& linesSum = {});
 // Whether the folder holds that version for that host (its file is there).
 bool holdsVersion(const QString& folder, const QString& host, const QByteArray& sum);
 
@@ -111,11 +119,20 @@ inline const QString kMovedInHeader = QStringLiteral("Hourvane rows moved in 1")
 bool keepMovedIn(const QString& folder, const QString& host, const QByteArray& sum, const QList<QByteArray>& from);
 
 // Removes what was last written or read before that moment: each key with
-// the versions kept against it, once the newest of them is that old.
-void pruneVersions(const QString& folder, const QDateTime& before);
+// the versions kept against it, once the newest of them is that old. The
+// files' times tell first whether anything is; the key each file names is
+// read from its head once, then known by a small index of the folder's
+// (hidden, by the file's identity). A group is looked at again as it goes,
+// so that a version kept meanwhile in this process, or against its key,
+// keeps it; its key goes last. Ends early, leaving the rest, once stopped
+// tells so.
+void pruneVersions(const QString& folder, const QDateTime& before, const platform::Stopped& stopped = {});
 // pruneVersions of what is kDays old, at most once a day (a start looks at
 // one file's time), now being the moment on the disk's clock.
-void pruneVersionsDaily(const QString& folder, const QDateTime& now);
+void pruneVersionsDaily(const QString& folder, const QDateTime& now, const platform::Stopped& stopped = {});
+// pruneVersionsDaily in the background (platform::runInBackground), where
+// a day has passed since the last: a start never waits for it.
+void pruneVersionsInBackground(const QString& folder, const QDateTime& now);
 
 // The lines of a version file for those lines, kept against the key's
 // lines (none: whole), and back: the lines they give, nothing where they

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace projectfile {
 
@@ -23,32 +24,71 @@ namespace {
 // does not change.
 using RowKeys = QList<QList<size_t>>; // per row, its keys
 
-void addKeys(RowKeys& out, const QList<Row>& rows, int list, int date, std::initializer_list<int> others)
+// Each list with the date its keys go by and the fields they take (-1:
+// none more).
+struct KeyedList {
+    QList<Row> ProjectData::*rows;
+    int list;
+    int date;
+    int others[3];
+};
+constexpr KeyedList kKeyedLists[] = {
+    {&ProjectData::sessions, 0, sessionCol::Date, {sessionCol::Start, sessionCol::End, sessionCol::Description}},
+    {&ProjectData::expenses, 1, itemCol::Date, {itemCol::Description, itemCol::Amount, -1}},
+    {&ProjectData::flatRates, 2, itemCol::Date, {itemCol::Description, itemCol::Amount, -1}},
+    {&ProjectData::payments, 3, itemCol::Date, {itemCol::Description, itemCol::Amount, -1}}};
+
+void keysOf(QList<size_t>& keys, const Row& r, const KeyedList& k)
 {
-    for (const Row& r : rows) {
-        const QString d = r.cells.value(date);
-        QList<size_t> keys;
-        for (const int c : others) {
-            const QString v = r.cells.value(c);
-            if (!v.trimmed().isEmpty())
-                keys << qHashMulti(0, list, c, d, v);
-        }
-        if (keys.isEmpty())
-            keys << qHashMulti(0, list, -1, d);
-        if (r.id != 0 && !r.idDerived)
-            keys << qHashMulti(0, list, -2, r.id);
-        out << keys;
+    keys.clear();
+    const QString d = r.cells.value(k.date);
+    for (const int c : k.others) {
+        if (c < 0)
+            break;
+        const QString v = r.cells.value(c);
+        if (!v.trimmed().isEmpty())
+            keys << qHashMulti(0, k.list, c, d, v);
     }
+    if (keys.isEmpty())
+        keys << qHashMulti(0, k.list, -1, d);
+    if (r.id != 0 && !r.idDerived)
+        keys << qHashMulti(0, k.list, -2, r.id);
 }
 
 RowKeys rowKeys(const ProjectData& d)
 {
     RowKeys keys;
-    addKeys(keys, d.sessions, 0, sessionCol::Date, {sessionCol::Start, sessionCol::End, sessionCol::Description});
-    addKeys(keys, d.expenses, 1, itemCol::Date, {itemCol::Description, itemCol::Amount});
-    addKeys(keys, d.flatRates, 2, itemCol::Date, {itemCol::Description, itemCol::Amount});
-    addKeys(keys, d.payments, 3, itemCol::Date, {itemCol::Description, itemCol::Amount});
+    for (const KeyedList& k : kKeyedLists)
+        for (const Row& r : d.*k.rows) {
+            QList<size_t> row;
+            keysOf(row, r, k);
+            keys << row;
+        }
     return keys;
+}
+
+// Whether two versions share a key among the first few rows of a list, in
+// the same places: versions of one project mostly do, and then no key of
+// any other row is needed to tell that one holds some of the other.
+bool sharesAtTheStart(const ProjectData& a, const ProjectData& b)
+{
+    constexpr qsizetype kFirst = 4;
+    QList<size_t> ka, kb;
+    for (const KeyedList& k : kKeyedLists) {
+        const qsizetype n = std::min({(a.*k.rows).size(), (b.*k.rows).size(), kFirst});
+        for (qsizetype i = 0; i < n; ++i) {
+            keysOf(ka, (a.*k.rows).at(i), k);
+            keysOf(kb, (b.*k.rows).at(i), k);
+            if (std::any_of(ka.cbegin(), ka.cend(), [&](size_t x) { return kb.contains(x); }))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool hasRows(const ProjectData& d)
+{
+    return !d.sessions.isEmpty() || !d.expenses.isEmpty() || !d.flatRates.isEmpty() || !d.payments.isEmpty();
 }
 
 QSet<size_t> keySet(const RowKeys& rows)
@@ -92,6 +132,28 @@ bool holdsSomeOfKeys(const RowKeys& seenKeys, const ProjectData& file)
     return seenKeys.isEmpty() || sharedCount(seenKeys, keySet(rowKeys(file))) > 0;
 }
 
+// The keys of the rows the window saw, worked out once a question needs
+// them all.
+class SeenKeys {
+public:
+    explicit SeenKeys(const ProjectData& seen) : seen_(seen) {}
+    const RowKeys& all()
+    {
+        if (!keys_)
+            keys_ = rowKeys(seen_);
+        return *keys_;
+    }
+    // holdsSomeOfKeys(all(), file).
+    bool heldBy(const ProjectData& file)
+    {
+        return !hasRows(seen_) || sharesAtTheStart(seen_, file) || holdsSomeOfKeys(all(), file);
+    }
+
+private:
+    const ProjectData& seen_;
+    std::optional<RowKeys> keys_;
+};
+
 RowKeys knownKeys(const QList<const ProjectData*>& versions)
 {
     RowKeys keys;
@@ -111,16 +173,20 @@ bool sameSettings(const ProjectData& a, const ProjectData& b)
 // Nothing in a file is of the project known by these versions: it holds
 // none of their rows in any form, and its settings are none of theirs.
 // Versions without rows tell nothing by rows, and nothing is concluded.
-bool nothingOf(const RowKeys& keys, const QList<const ProjectData*>& versions, const ProjectData& file)
+bool nothingOf(bool noRows, bool holdsSome, const QList<const ProjectData*>& versions, const ProjectData& file)
 {
-    if (keys.isEmpty() || holdsSomeOfKeys(keys, file))
+    if (noRows || holdsSome)
         return false;
     return std::none_of(versions.cbegin(), versions.cend(), [&](const ProjectData* v) { return sameSettings(*v, file); });
+}
+bool nothingOf(const RowKeys& keys, const QList<const ProjectData*>& versions, const ProjectData& file)
+{
+    return nothingOf(keys.isEmpty(), !keys.isEmpty() && holdsSomeOfKeys(keys, file), versions, file);
 }
 
 } // namespace
 
-bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return holdsSomeOfKeys(rowKeys(seen), file); }
+bool holdsSomeOf(const ProjectData& seen, const ProjectData& file) { return SeenKeys(seen).heldBy(file); }
 
 Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underItsName, const QList<FolderFile>& others,
                   const Fate& fate, bool nameRecorded, const QStringList& recordedNames)
@@ -185,7 +251,7 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
     if (fate.kind == Fate::Removed && !underItsName)
         return {Whereabouts::Gone, QString(), {}, true};
 
-    const RowKeys seenKeys = rowKeys(seen.project);
+    SeenKeys seenKeys(seen.project);
     if (underItsName) {
         const std::optional<ProjectData> there = underItsName->project ? underItsName->project() : std::nullopt;
         if (!there)
@@ -194,9 +260,11 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
         // under its name is it, whatever rows were changed there.
         // (Unless nothing there is of it: another project made under its
         // name, whose record has not come yet.)
-        if (fate.kind == Fate::Nothing && nameRecorded && !nothingOf(seenKeys, {&seen.project}, *there))
+        const bool holdsSome = seenKeys.heldBy(*there);
+        if (fate.kind == Fate::Nothing && nameRecorded &&
+            !nothingOf(!hasRows(seen.project), holdsSome, {&seen.project}, *there))
             return {Whereabouts::Changed, underItsName->name, {}, true};
-        if (holdsSomeOfKeys(seenKeys, *there))
+        if (holdsSome)
             return {Whereabouts::Changed, underItsName->name, {}};
     }
     // The very file the window wrote, renamed on this disk.
@@ -224,8 +292,8 @@ Found findProject(const SeenFile& seen, const std::optional<FolderFile>& underIt
         if (!elsewhere(f) || std::any_of(recordedNames.cbegin(), recordedNames.cend(),
                                          [&](const QString& n) { return platform::sameName(n, f.name); }))
             continue;
-        const qsizetype holds = howMuch(seen, seenKeys, f);
-        if (holds <= 0 || holds * 2 < seenKeys.size())
+        const qsizetype holds = howMuch(seen, seenKeys.all(), f);
+        if (holds <= 0 || holds * 2 < seenKeys.all().size())
             continue;
         if (holds > best) {
             best = holds;

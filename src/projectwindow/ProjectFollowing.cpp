@@ -347,8 +347,10 @@ void ProjectFollowing::noteVersion(const QByteArray& sum, const QStringList& lin
     // many saves a long session makes.
     QStringList shared;
     shared.reserve(lines.size());
-    for (const QString& line : lines)
-        shared << *linePool_.insert(line);
+    // (A line where the version before holds it is in the pool already.)
+    const QStringList before = versionsSeen_.isEmpty() ? QStringList() : versionsSeen_.last().lines;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        shared << (i < before.size() && before.at(i) == lines.at(i) ? before.at(i) : *linePool_.insert(lines.at(i)));
     versionsSeen_.append({sum, std::move(shared), std::move(project), fromFile});
     // One read from the file bounds what can be moved from (versionSeen):
     // those before it go. Their lines stay in the pool: a copy of unknown
@@ -369,9 +371,7 @@ void ProjectFollowing::noteReadFromFile(const QByteArray& sum, const projectfile
     // merged from it, whenever its record comes.
     const QString folder = projectfile::versionsFolder();
     const projectfile::VersionEntry read{sum, platform::services().hostName(), false, {}};
-    if (projectfile::holdsVersion(folder, read.host, sum))
-        projectfile::keepVersion(folder, read, {});
-    else
+    if (!projectfile::holdsVersion(folder, read.host, sum) || !projectfile::keepVersion(folder, read, {}))
         projectfile::keepVersion(folder, read, projectfile::writeProjectLines(project, App::projectWriteOptions()),
                                  &versionKey_);
 }
@@ -381,7 +381,7 @@ void ProjectFollowing::keepWritten(const QByteArray& sum, const QStringList& lin
     if (sum.isEmpty())
         return;
     projectfile::keepVersion(projectfile::versionsFolder(), {sum, platform::services().hostName(), true, over}, lines,
-                             &versionKey_);
+                             &versionKey_, sum);
 }
 
 std::optional<ProjectData> ProjectFollowing::ownEarlier(const QByteArray& sum) const

@@ -82,8 +82,9 @@ public:
     // none.
     // written: only one the window wrote itself (not one it read).
     std::optional<projectfile::ProjectData> versionSeen(const QByteArray& sum, bool written = false) const;
-    // A version the window wrote over the one of that sum (the file its
-    // write replaced, or the version it descends from where there was none),
+    // A version the window wrote (lines; sum: that of the bytes written)
+    // over the version of sum over (the file its write replaced, or the
+    // version it descends from where there was none),
     // kept on this computer (projectfile::keepVersion) for a window opened
     // later, and for what the record of a move made here says it came from.
     void keepWritten(const QByteArray& sum, const QStringList& lines, const QByteArray& over);

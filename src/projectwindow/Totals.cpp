@@ -138,20 +138,33 @@ KeptAmount rateKeepingAmount(qint64 minutes, double amount, const QString& rate)
     return {QString(), false, QStringLiteral("no rate charges its amount for its time to the cent")};
 }
 
-SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options)
+namespace {
+
+// A cell's text as the row holds it ("" for a column it lacks), read
+// without a copy: a save prices every session.
+const QString& cellText(const ListRow& row, int column)
+{
+    static const QString none;
+    return column >= 0 && column < row.cells.size() ? row.cells.at(column) : none;
+}
+
+// The totals of the rows as recalcTotalMins2 sums them, each unbilled row's
+// amount handed to shown as it is priced.
+template <class Rows, class Shown>
+SessionTotals sessionTotals(Rows& rows, const SessionOptions& options, const Shown& shown)
 {
     SessionTotals t;
     const double projectRate = amountValue(options.projectRate);
     double charges = 0;
-    for (ListRow& row : rows) {
+    for (auto& row : rows) {
         if (row.checked)
             continue;
-        const qint64 minutes = sessionMath::countedMinutes(cell(row, sessionCol::Minutes));
+        const qint64 minutes = sessionMath::countedMinutes(cellText(row, sessionCol::Minutes));
         t.minutes += minutes;
-        const QString rateText = cell(row, sessionCol::Rate);
+        const QString& rateText = cellText(row, sessionCol::Rate);
         const double rate = rateText.trimmed().isEmpty() ? projectRate : amountValue(rateText);
         const QString amount = sessionAmount(minutes, rate);
-        setCell(row, sessionCol::Amount, amount);
+        shown(row, amount);
         // The charges are the amounts the rows show, so that the rows of
         // an invoice add up to its time charges to the cent.
         charges += amountValue(amount);
@@ -165,6 +178,15 @@ SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& optio
     t.charges = charges;
     t.chargesText = signedMoney(charges);
     return t;
+}
+
+} // namespace
+
+SessionTotals recalcTotalMins2(QList<ListRow>& rows, const SessionOptions& options)
+{
+    return sessionTotals(rows, options, [](ListRow& row, const QString& amount) {
+        setCell(row, sessionCol::Amount, amount);
+    });
 }
 
 std::optional<SessionTotals> newerRecalcRow(QList<ListRow>& rows, qsizetype row,
@@ -378,7 +400,11 @@ ProjectTotals projectTotals(QList<ListRow> sessions, const QList<ListRow>& expen
                             const QList<ListRow>& flatRates, const QList<ListRow>& payments,
                             const ProjectOptions& options)
 {
-    return projectTotals(recalcTotalMins2(sessions, options.sessions), expenses, flatRates, payments, options);
+    // Priced as recalcTotalMins2 prices them, but no row is changed: the
+    // list, shared with the caller's, is never copied.
+    const SessionTotals priced =
+        sessionTotals(std::as_const(sessions), options.sessions, [](const ListRow&, const QString&) {});
+    return projectTotals(priced, expenses, flatRates, payments, options);
 }
 
 ProjectTotals projectTotals(const SessionTotals& sessions, const QList<ListRow>& expenses,

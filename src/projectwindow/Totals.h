@@ -318,9 +318,10 @@ struct ProjectTotals {
 };
 
 // The totals of a project from its rows as they stand, as the window's
-// labels show them: the session amounts priced from minutes and rates
-// (recalcTotalMins2, on a copy), the item lists summed from their cells,
-// the grand total built from those texts. The rows are not changed.
+// labels show them: the session amounts priced from minutes and rates (as
+// recalcTotalMins2 prices them, no row copied), the item lists summed from
+// their cells, the grand total built from those texts. The rows are not
+// changed.
 ProjectTotals projectTotals(QList<ListRow> sessions, const QList<ListRow>& expenses,
                             const QList<ListRow>& flatRates, const QList<ListRow>& payments,
                             const ProjectOptions& options);

@@ -574,26 +574,28 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         }
         projectfile::MergeResult merge =
             projectfile::mergeProjects(copyBase ? *copyBase : base, theirs, mine, held);
-        // The merge as the file would hold it; and as this window holds it
-        // and writes it, each row with an identity of its own (a row an
-        // older release wrote has one worked out from its line, which the
-        // window's lines then hold).
-        const QStringList asFile = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
+        // What the file holds, shown; written again by this window only
+        // with a change of its own. A row being typed that went there is
+        // taken out once the typing ends.
+        const bool mayTakeTheFile = !ownChange && keptRows.isEmpty();
+        if (mayTakeTheFile && (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty()))
+            return MergeOutcome::Deferred;
+        // The merge as the file would hold it (where the file may be taken);
+        // and as this window holds it and writes it, each row with an
+        // identity of its own (a row an older release wrote has one worked
+        // out from its line, which the window's lines then hold).
+        const std::optional<ProjectData> asMerged = mayTakeTheFile ? std::optional(merge.merged) : std::nullopt;
         projectfile::giveRowIds(merge.merged);
         const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
         // With nothing of its own since it last saved, the window may still
         // hold rows the file lacks: a copy older than what it saved put in
         // its place. Those are written, never taken for the file's bytes.
         const auto fileHoldsIt = [&] {
+            const QStringList asFile = projectfile::writeProjectLines(*asMerged, App::projectWriteOptions());
             const QStringList file = projectfile::writeProjectLines(theirs, App::projectWriteOptions());
             return asFile == file || projectfile::differOnlyInPlacement(asFile, file);
         };
-        // What the file holds, shown; written again by this window only
-        // with a change of its own. A row being typed that went there is
-        // taken out once the typing ends.
-        if (!ownChange && keptRows.isEmpty() && (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty()))
-            return MergeOutcome::Deferred;
-        if (!ownChange && keptRows.isEmpty() && fileHoldsIt()) {
+        if (mayTakeTheFile && fileHoldsIt()) {
             savedPath_ = place;
             savedLines_ = merged;
             noteFileSeen(place, seen);
