@@ -449,7 +449,8 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     }
 
     // The sources go only once the saved target is known to hold them.
-    const std::optional<ProjectData> saved = readProject(plan.targetPath, options.read);
+    QByteArray mergedSum;
+    const std::optional<ProjectData> saved = readProject(plan.targetPath, options.read, nullptr, &mergedSum);
     if (!saved || storedRowCounts(*saved) != storedRowCounts(result)) {
         dropJoinedList();
         out.problem = QStringLiteral("The merged project \"%1\" does not read back with every row. "
@@ -462,7 +463,7 @@ Outcome runMerge(const Plan& plan, const QString& dataFolder, const Options& opt
     // window of any of them on another computer follows a later rename,
     // store and bring-back or restore from, a version of its own project
     // (the rows moved in being rows added to the project merged into).
-    const QByteArray mergedSum = platform::fileSum(plan.targetPath);
+    // (Its sum is that of the bytes just read back, the lines kept with it.)
     const QString versions = projectfile::versionsFolder();
     const QString host = platform::services().hostName();
     projectfile::keepVersion(versions, {mergedSum, host, true, targetSum},

@@ -337,7 +337,7 @@ Fate fateSince(const QList<ProjectEvent>& all, const QSet<QString>& known, const
         }
         const bool fromIt = platform::sameName(e.from, current);
         const bool ontoIt = platform::sameName(e.to, current);
-        if (e.kind == EventKind::Merged && ontoIt && !fromIt)
+        if (mergedIntoName(e, current))
             addMergedVersions(tookIn, e);
         const bool away = state != State::Alive || !platform::sameName(current, name);
         // Another project under the name it left, for as long as that one

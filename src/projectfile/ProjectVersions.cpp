@@ -44,7 +44,7 @@ std::mutex& keeping()
     return m;
 }
 
-void touch(const QString& path) { platform::setModified(path, QDateTime::currentMSecsSinceEpoch()); }
+void touch(const QString& path) { platform::setModifiedNow(path); }
 
 QString hostTag(const QString& host) { return platform::hexText(platform::bytesSum(host.toUtf8()).left(4)); }
 

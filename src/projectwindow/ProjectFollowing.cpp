@@ -371,7 +371,8 @@ void ProjectFollowing::noteReadFromFile(const QByteArray& sum, const projectfile
     // merged from it, whenever its record comes.
     const QString folder = projectfile::versionsFolder();
     const projectfile::VersionEntry read{sum, platform::services().hostName(), false, {}};
-    if (!projectfile::holdsVersion(folder, read.host, sum) || !projectfile::keepVersion(folder, read, {}))
+    // (Given no lines, nothing is kept where the folder holds none.)
+    if (!projectfile::keepVersion(folder, read, {}))
         projectfile::keepVersion(folder, read, projectfile::writeProjectLines(project, App::projectWriteOptions()),
                                  &versionKey_);
 }

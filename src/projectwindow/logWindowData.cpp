@@ -580,22 +580,23 @@ logWindow::MergeOutcome logWindow::mergeWithFile(const QStringList& lines, const
         const bool mayTakeTheFile = !ownChange && keptRows.isEmpty();
         if (mayTakeTheFile && (!merge.kept.isEmpty() || !merge.billedChanged.isEmpty()))
             return MergeOutcome::Deferred;
-        // The merge as the file would hold it (where the file may be taken);
-        // and as this window holds it and writes it, each row with an
-        // identity of its own (a row an older release wrote has one worked
-        // out from its line, which the window's lines then hold).
-        const std::optional<ProjectData> asMerged = mayTakeTheFile ? std::optional(merge.merged) : std::nullopt;
-        projectfile::giveRowIds(merge.merged);
-        const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
         // With nothing of its own since it last saved, the window may still
         // hold rows the file lacks: a copy older than what it saved put in
         // its place. Those are written, never taken for the file's bytes.
+        // (The merge as the file would hold it: before its rows are given
+        // identities of their own below.)
         const auto fileHoldsIt = [&] {
-            const QStringList asFile = projectfile::writeProjectLines(*asMerged, App::projectWriteOptions());
+            const QStringList asFile = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
             const QStringList file = projectfile::writeProjectLines(theirs, App::projectWriteOptions());
             return asFile == file || projectfile::differOnlyInPlacement(asFile, file);
         };
-        if (mayTakeTheFile && fileHoldsIt()) {
+        const bool takesTheFile = mayTakeTheFile && fileHoldsIt();
+        // The merge as this window holds it and writes it, each row with an
+        // identity of its own (a row an older release wrote has one worked
+        // out from its line, which the window's lines then hold).
+        projectfile::giveRowIds(merge.merged);
+        const QStringList merged = projectfile::writeProjectLines(merge.merged, App::projectWriteOptions());
+        if (takesTheFile) {
             savedPath_ = place;
             savedLines_ = merged;
             noteFileSeen(place, seen);

@@ -331,13 +331,15 @@ void Run::joinInvoiceRecords()
 {
     for (const QString& rel : std::as_const(recordsDue)) {
         QStringList lines[2];
+        // (Each side's join once: that of the copies reads its history.)
+        const platform::JoinLines joins[2] = {joinOf(rel, 0), joinOf(rel, 1)};
         bool readable = true;
         for (int side = 0; side < 2 && readable; ++side) {
             const ItemKind kind = platform::itemInfo(path(side, rel)).kind;
             if (kind == ItemKind::Missing)
                 continue;
             const platform::ListFileRead read =
-                kind == ItemKind::File ? platform::readJoinedListFile(path(side, rel), joinOf(rel, side))
+                kind == ItemKind::File ? platform::readJoinedListFile(path(side, rel), joins[side])
                                        : platform::ListFileRead{};
             if (!read.ok) {
                 // Neither is written over: what cannot be read may hold anything.
@@ -348,7 +350,7 @@ void Run::joinInvoiceRecords()
             lines[side] = read.lines;
         }
         for (int side = 0; side < 2 && readable; ++side) {
-            const platform::JoinLines join = joinOf(rel, side);
+            const platform::JoinLines& join = joins[side];
             const platform::ListUpdate update =
                 platform::updateJoinedListFile(path(side, rel), join, [&](const std::optional<QStringList>& now) {
                     return join(now.value_or(QStringList()), lines[1 - side]);
