@@ -867,10 +867,6 @@ ProjectData randomMergeProject(std::mt19937& random, bool taxOn, const QString& 
 
 } // namespace
 
-// The merge writes every figure and text as the window writes them from the
-// merged rows: the travel amount with the tax taken once on the merged
-// distance, notes with LF. Opened and closed, a merged project keeps its
-// bytes.
 // The merged project is kept on this computer as a version written over the
 // project merged into, as the merge read it, that took in the rows of the
 // projects merged in: what its file was made from is that project's
@@ -888,6 +884,10 @@ TEST_F(Merge, TheMergedProjectIsMadeFromTheProjectMergedIntoAndThoseMergedIn)
               files);
 }
 
+// The merge writes every figure and text as the window writes them from the
+// merged rows: the travel amount with the tax taken once on the merged
+// distance, notes with LF. Opened and closed, a merged project keeps its
+// bytes.
 TEST_F(Merge, AMergedProjectOpenedAndClosedKeepsItsBytes)
 {
     std::mt19937 random(14104);

@@ -150,8 +150,10 @@ TEST(Timer, FireSingleShotsFiresWhatIsCountingDownInOrder)
 {
     QObject window;
     QStringList fired;
-    Timer late(300, Timer::Single, &window);
-    Timer soon(100, Timer::Single, &window);
+    // Far apart, so that no pause of a busy machine between them changes
+    // which countdown ends first.
+    Timer late(3'600'000, Timer::Single, &window);
+    Timer soon(600'000, Timer::Single, &window);
     Timer started(50, Timer::Off, &window);
     Timer repeating(100, Timer::Multiple, &window);
     Timer off(100, Timer::Off, &window);

@@ -17,6 +17,8 @@
 #include "projectfile/ProjectPromises.h"
 #include "projectwindow/controls/FileLister.h"
 
+#include <QScopeGuard>
+
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -172,6 +174,7 @@ TEST(RecordConflictCopies, EveryReaderJoinsTheCopyAndTheNextWriteLeavesOneRecord
         testsupport::writeFile(damaged, "\x01not an entry\n");
         testsupport::writeFile(unreadable, bytesOf(r.again));
         platform::setUnreadableForTests({unreadable});
+        auto readable = qScopeGuard([] { platform::setUnreadableForTests({}); });
         fakeServices().trashedAs.clear();
 
         EXPECT_EQ(r.seen(folder), r.seenJoined);
@@ -180,7 +183,7 @@ TEST(RecordConflictCopies, EveryReaderJoinsTheCopyAndTheNextWriteLeavesOneRecord
         const QStringList after = r.seen(folder);
         EXPECT_EQ(after.size(), before.size() + 1) << after.join(u' ').toStdString();
         for (const QString& id : before)
-            EXPECT_TRUE(after.contains(id) || r.name == kInvoiceCopiesFileName) << id.toStdString();
+            EXPECT_TRUE(after.contains(id)) << id.toStdString();
         EXPECT_EQ(platform::folderEntries(folder), (QStringList{r.name, QFileInfo(unreadable).fileName()}));
         EXPECT_EQ(fakeServices().trashedAs, (QStringList{copy, damaged}));
         const QStringList held = platform::readListFile(record).lines;
@@ -188,13 +191,15 @@ TEST(RecordConflictCopies, EveryReaderJoinsTheCopyAndTheNextWriteLeavesOneRecord
         if (r.name != kInvoiceCopiesFileName)
             for (const QString& line : r.kept + r.copy)
                 EXPECT_TRUE(held.contains(line)) << line.toStdString();
+        readable.dismiss();
         platform::setUnreadableForTests({});
 
         // The copy left joins once it reads; the service brings another
         // copy of the record under the name it gave the first.
         testsupport::writeFile(copy, bytesOf(r.again));
         QStringList expected = after;
-        expected.removeAll(QStringLiteral("d-2")); // a later copy of Roof's invoice
+        if (r.name == kInvoiceCopiesFileName)
+            expected.removeAll(QStringLiteral("d-2")); // a later copy of Roof's invoice
         for (const QString& id : r.seenAgain)
             if (!expected.contains(id))
                 expected << id;

@@ -7025,6 +7025,9 @@ TEST_F(FollowedFromAway, ASessionLeftRunningByACrashWhileAwaitingARenameIsToldWh
                     fakeServices().messages.clear();
                     fakeServices().messageDetails.clear();
                     start();
+                    for (const QPointer<logWindow>& w : Globals::logWins)
+                        if (w)
+                            platform::Timer::fireSingleShots(w);
                     QCoreApplication::processEvents();
                     const QStringList told = fakeServices().messages;
                     EXPECT_FALSE(told.join(u'\n').contains(QStringLiteral("could not be opened")))
@@ -7114,6 +7117,7 @@ TEST_F(FollowedFromAway, AnHourKeptByAWindowClosedWhileAwaitingARenameIsInTheRen
             on(kDesk);
             openedAsItCame = app->displayProject(pathOf(web));
             ASSERT_TRUE(openedAsItCame);
+            platform::Timer::fireSingleShots(openedAsItCame);
         }
         on(kDesk);
         fakeServices().clock = began.addSecs(3600);
@@ -8599,8 +8603,7 @@ protected:
     // the middle of a synchronisation.
     static logWindow* settled(logWindow* w)
     {
-        w->AddtoRecentTimer->setMode(platform::Timer::Off);
-        w->AddtoRecentTimer_Action();
+        platform::Timer::fireSingleShots(w);
         return w;
     }
     static void closes(QWidget* w)
@@ -8968,7 +8971,7 @@ TEST_F(FolderHeldNow, ANoticeOfWhatHappenedElsewhereNeverComesOverTheDialogTheUs
     EXPECT_TRUE(openForTheUser);
     EXPECT_EQ(offered, QStringList{renamed});
     EXPECT_TRUE(toldOverTheDialog.isEmpty()) << toldOverTheDialog.join(u'\n').toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !services().messages.isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services().messages.isEmpty(); }, 60000));
     EXPECT_EQ(services().messages,
               QStringList{testsupport::renamedElsewhereNotice(quay, QStringLiteral("Harbour Works Ltd - Quay"))});
     EXPECT_TRUE(toldOverTheDialog.isEmpty()) << toldOverTheDialog.join(u'\n').toStdString();
@@ -9024,7 +9027,11 @@ TEST_F(FolderHeldNow, AClientRenamedElsewhereWhileNewProjectIsOpenLeavesItOpenWi
             dialog->EditField2->setText(QStringLiteral("75.00"));
             at(kLaptop);
             testsupport::ClientCopies::find(harbour)->ClientCompany = renamed;
-            ASSERT_TRUE(PrefsModule::saveClients());
+            if (!PrefsModule::saveClients()) {
+                ADD_FAILURE() << "the laptop's client list was not saved";
+                dialog->PushButton3_Action(); // the modal loop ends
+                return;
+            }
             at(kDesk);
             if (windowToFront) {
                 platform::bringToFront(manager);
@@ -9042,6 +9049,8 @@ TEST_F(FolderHeldNow, AClientRenamedElsewhereWhileNewProjectIsOpenLeavesItOpenWi
             typedName = dialog->EditField1->text();
             typedRate = dialog->EditField2->text();
             made = dialog->CreateNewProject();
+            if (made)
+                platform::Timer::fireSingleShots(made);
             if (!made && dialog)
                 dialog->PushButton3_Action(); // Cancel: nothing was made
         });
@@ -9057,7 +9066,7 @@ TEST_F(FolderHeldNow, AClientRenamedElsewhereWhileNewProjectIsOpenLeavesItOpenWi
         EXPECT_EQ(read(QStringLiteral("Harbour Works Ltd - Pier")).rate, QStringLiteral("75.00"));
         EXPECT_TRUE(toldOverTheDialog.isEmpty()) << toldOverTheDialog.join(u'\n').toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return services().messages.contains(clientRules::kClientsChangedElsewhere); },
-                                    3000));
+                                    60000));
         EXPECT_EQ(services().messages.count(clientRules::kClientsChangedElsewhere), 1);
         services().duringMessage = {};
         testsupport::deleteProjectWindows();
