@@ -1,9 +1,10 @@
 #pragma once
 // The records of the data folder that every computer sharing it writes,
-// entries only added, whose copies are joined by a rule of their own and
-// never set one against another: the project history, the records of the
-// invoice numbers given and of the copies of invoices that went out, and
-// the promises project windows keep. A file service that finds one written
+// whose copies are joined by a rule of their own and never set one against
+// another: the project history, the records of the invoice numbers given
+// and of the copies of invoices that went out (entries only added), and
+// the promises project windows keep (each dropped once done: one a copy
+// brings back after its drop finds its file gone and is dropped again). A file service that finds one written
 // on two computers while they were apart keeps one as the record and the
 // other beside it under a name of its own (a conflict copy,
 // platform::isConflictCopyName). Every reader reads the record joined with
